@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Keyboard.h"
+#include "engine/core/Options.h"
+#include "engine/core/Random.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Timers.h"
+
+namespace engine {
+
+// The runtime: one thread, one frame loop at 60 frames per second. Between
+// frames it delivers platform events, scripted keys, timers and posted tasks;
+// each frame it updates the scene graph and draws it. Everything disposed is
+// freed after each of those steps.
+class App {
+public:
+    App(Options options, std::unique_ptr<Backend> backend);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    static App& instance();
+    static bool exists();
+
+    Entity& root() { return *root_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Timers& timers() { return timers_; }
+    const Clock& clock() const { return *clock_; }
+    // The simulated clock in fixed-step mode, else null.
+    SimClock* simClock() { return simClock_; }
+    Random& random() { return random_; }
+    Backend& backend() { return *backend_; }
+    const Options& options() const { return options_; }
+
+    int stageWidth() const { return stageW_; }
+    int stageHeight() const { return stageH_; }
+    void setStageSize(int w, int h);
+    Signal<> resize;
+
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    Signal<bool> hiddenChanged;
+    // Calls fn with the current state at once, then on every change.
+    Connection watchHidden(Scope& owner, std::function<void(bool)> fn);
+
+    // Runs fn on the game thread between frames; safe from any thread.
+    void post(std::function<void()> fn);
+
+    // Device Back that nothing consumed (the app leaves, as the device would).
+    void quit() { quitting_ = true; }
+    bool quitting() const { return quitting_; }
+
+    // Emits the first resize; run() does it, tests may call it directly.
+    void start();
+    // One turn of the loop: events, timers, posted tasks, then a frame unless hidden.
+    void tick();
+    // Loops until quit or --frames; returns the process exit code.
+    int run();
+    long tickCount() const { return ticks_; }
+    long frameCount() const { return frames_; }
+
+    // Runs fn, logging instead of ending the process if it throws.
+    static void guarded(const char* where, const std::function<void()>& fn);
+
+    // Key events by the loop's turn number, from --keys.
+    void setScriptedKeys(std::vector<ScriptedKey> keys);
+    // Applies one named key as the platform would ("Back" goes to Back).
+    void platformKey(const std::string& key, bool down);
+
+private:
+    void deliverPosts();
+    double frameDt();
+
+    Options options_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Clock> clock_;
+    SimClock* simClock_ = nullptr;
+    Timers timers_;
+    Random random_;
+    Keyboard keyboard_;
+    std::unique_ptr<Entity> root_;
+    int stageW_ = 0, stageH_ = 0;
+    bool hidden_ = false;
+    bool quitting_ = false;
+    bool started_ = false;
+    long ticks_ = 0, frames_ = 0;
+    double lastFrameMs_ = -1;
+    std::vector<ScriptedKey> scripted_;
+    std::size_t scriptedNext_ = 0;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Bitmap.h"
+#include "engine/core/Graphics.h"
+
+namespace engine {
+
+class App;
+
+// A texture that only knows its size (null back end).
+class NullTexture : public Texture {
+public:
+    NullTexture(int w, int h) : w_(w), h_(h) {}
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+
+private:
+    int w_, h_;
+};
+
+// What the app needs of a platform: events, a frame to draw into, and
+// optionally screenshots. The null back end below serves logic tests.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Feeds pending platform events (keys, resize, hide/show, quit) to the app.
+    virtual void pollEvents(App& app) { (void)app; }
+    virtual Graphics& beginFrame() = 0;
+    virtual void endFrame() {}
+    // True when presenting waits for the display's refresh.
+    virtual bool vsync() const { return false; }
+    // Size of the drawable area in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Textures live on the back end that draws them.
+    virtual std::shared_ptr<Texture> createTexture(const Bitmap& bitmap) {
+        return std::make_shared<NullTexture>(bitmap.width, bitmap.height);
+    }
+    // Writes the last drawn frame as PNG; false with a reason when it can't.
+    virtual bool screenshot(const std::string& path, std::string& error) {
+        (void)path;
+        error = "screenshots need a rendering back end";
+        return false;
+    }
+};
+
+class NullBackend : public Backend {
+public:
+    NullBackend(int w = 1280, int h = 720) : w_(w), h_(h) {}
+    Graphics& beginFrame() override {
+        graphics_ = NullGraphics();
+        return graphics_;
+    }
+    void endFrame() override { lastDraws = graphics_.draws; }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    void resize(int w, int h) {
+        w_ = w;
+        h_ = h;
+    }
+    long lastDraws = 0;
+
+private:
+    int w_, h_;
+    NullGraphics graphics_;
+};
+
+}  // namespace engine

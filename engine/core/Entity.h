@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Scope.h"
+
+namespace engine {
+
+class Sprite;
+class TimeScale;
+
+// A node of the scene graph: ordered children and at most one component of
+// each kind. The graph owns its entities; dispose() detaches at once and
+// frees at the next safe point (collectGarbage), so code running on after a
+// listener disposed its own entity still touches valid memory.
+class Entity {
+public:
+    Entity() = default;
+    explicit Entity(std::string name) : name(std::move(name)) {}
+    ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    template <class T, class... A>
+    T& add(A&&... args) {
+        return static_cast<T&>(add(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+    // Replaces a component of the same slot kind, if any.
+    Component& add(std::unique_ptr<Component> component);
+    void remove(Component& component);
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    Entity& addChild(std::unique_ptr<Entity> child, bool append = true);
+    Entity& addChild(std::string childName = {});
+    // Detaches a child without disposing it (it stops if it was running).
+    std::unique_ptr<Entity> removeChild(Entity& child);
+    void disposeChildren();
+    void dispose();
+
+    // The entity's sprite, if it has one (any sprite kind).
+    Sprite* sprite() const { return sprite_; }
+
+    Entity* parent() const { return parent_; }
+    std::vector<Entity*> children() const;
+    std::size_t childCount() const;
+    Entity* firstChild() const;
+    Entity* lastChild() const;
+    // Depth-first search by name below this entity.
+    Entity* find(const std::string& childName);
+
+    bool disposed() const { return disposed_; }
+    // True when the entity hangs below a running root.
+    bool onStage() const;
+    void makeRoot();
+
+    // One frame: own components in the order added, then the children.
+    void update(double dt);
+
+    Scope& scope() { return scope_; }
+    Handle<Entity> handle() { return Handle<Entity>(this, scope_.token()); }
+
+    // Raw slots for traversals that call no game code (drawing); may hold nulls.
+    const std::vector<std::unique_ptr<Entity>>& childSlots() const { return children_; }
+
+    std::string name;
+
+private:
+    friend class TimeScale;
+    void startTree();
+    void stopTree();
+    void markDisposed(bool running);
+    void compact();
+
+    Entity* parent_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Entity>> children_;
+    TimeScale* timeScale_ = nullptr;
+    Sprite* sprite_ = nullptr;
+    Scope scope_;
+    bool disposed_ = false;
+    bool root_ = false;
+    int iterating_ = 0;
+    bool dirty_ = false;
+};
+
+// Frees everything disposed since the last call. The app calls it after each
+// event dispatch and each frame; tests may call it directly.
+void collectGarbage();
+std::size_t pendingGarbage();
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+enum class BlendMode { Normal, Add, Multiply, Screen };
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Matrix {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    void translate(float x, float y);
+    void scale(float sx, float sy);
+    void rotate(float degrees);
+    void multiply(const Matrix& m);  // this = this * m
+    void apply(float x, float y, float& ox, float& oy) const;
+};
+
+// A picture that back ends can draw; made and owned by a renderer.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+// Drawing context: one transform stack with alpha, blend mode and scissor.
+// Back ends implement the primitives under the current state.
+class Graphics {
+public:
+    Graphics();
+    virtual ~Graphics() = default;
+
+    void save();
+    void restore();
+    void translate(float x, float y) { top().m.translate(x, y); }
+    void scale(float sx, float sy) { top().m.scale(sx, sy); }
+    void rotate(float degrees) { top().m.rotate(degrees); }
+    void transform(const Matrix& m) { top().m.multiply(m); }
+    void multiplyAlpha(float a) { top().alpha *= a; }
+    void setAlpha(float a) { top().alpha = a; }
+    void setBlendMode(BlendMode mode) { top().blend = mode; }
+    // Clips later drawing to a rectangle in the current coordinates (the
+    // bounding box in window pixels, intersected with any outer clip).
+    void applyScissor(float x, float y, float w, float h);
+
+    virtual void fillRect(std::uint32_t rgb, float x, float y, float w, float h) = 0;
+    virtual void drawTexture(const Texture& tex, float dx, float dy) {
+        drawSubTexture(tex, dx, dy, 0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height()));
+    }
+    virtual void drawSubTexture(const Texture& tex, float dx, float dy, float sx, float sy, float sw,
+                                float sh) = 0;
+    // Repeats the texture over w x h, the last tiles cut at the edge.
+    virtual void drawPattern(const Texture& tex, float dx, float dy, float w, float h) = 0;
+
+    const Matrix& matrix() const { return stack_.back().m; }
+    float alpha() const { return stack_.back().alpha; }
+    BlendMode blendMode() const { return stack_.back().blend; }
+    bool hasScissor() const { return stack_.back().clipped; }
+    Rect scissor() const { return stack_.back().clip; }
+    std::size_t depth() const { return stack_.size(); }
+
+protected:
+    struct State {
+        Matrix m;
+        float alpha = 1;
+        BlendMode blend = BlendMode::Normal;
+        bool clipped = false;
+        Rect clip;
+    };
+    State& top() { return stack_.back(); }
+    // Called when the clip of the current state changes (save/restore/applyScissor).
+    virtual void clipChanged() {}
+
+private:
+    std::vector<State> stack_;
+};
+
+// Counts what would be drawn; for logic tests and benchmarks.
+class NullGraphics : public Graphics {
+public:
+    void fillRect(std::uint32_t, float, float, float, float) override { ++draws; }
+    void drawSubTexture(const Texture&, float, float, float, float, float, float) override { ++draws; }
+    void drawPattern(const Texture&, float, float, float, float) override { ++draws; }
+    long draws = 0;
+};
+
+}  // namespace engine

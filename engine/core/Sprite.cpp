@@ -1,0 +1,84 @@
+#include "engine/core/Sprite.h"
+
+#include <cmath>
+
+#include "engine/core/Entity.h"
+
+namespace engine {
+
+Sprite& Sprite::setXY(double nx, double ny) {
+    x.set(nx);
+    y.set(ny);
+    return *this;
+}
+
+Sprite& Sprite::setScale(double s) { return setScaleXY(s, s); }
+
+Sprite& Sprite::setScaleXY(double sx, double sy) {
+    scaleX.set(sx);
+    scaleY.set(sy);
+    return *this;
+}
+
+Sprite& Sprite::setAnchor(double ax, double ay) {
+    anchorX.set(ax);
+    anchorY.set(ay);
+    return *this;
+}
+
+Sprite& Sprite::centerAnchor() { return setAnchor(naturalWidth() / 2, naturalHeight() / 2); }
+
+Sprite& Sprite::setAlpha(double a) {
+    alpha.set(a);
+    return *this;
+}
+
+Sprite& Sprite::setRotation(double degrees) {
+    rotation.set(degrees);
+    return *this;
+}
+
+void Sprite::onUpdate(double dt) {
+    x.update(dt);
+    y.update(dt);
+    scaleX.update(dt);
+    scaleY.update(dt);
+    rotation.update(dt);
+    anchorX.update(dt);
+    anchorY.update(dt);
+    alpha.update(dt);
+}
+
+namespace {
+
+void drawTree(Entity& e, Graphics& g) {
+    Sprite* s = e.sprite();
+    if (s) {
+        if (!s->visible || !(s->alpha.get() > 0)) return;
+        g.save();
+        double px = s->x.get(), py = s->y.get();
+        if (s->pixelSnapping) {
+            px = std::round(px);
+            py = std::round(py);
+        }
+        if (px != 0 || py != 0) g.translate(static_cast<float>(px), static_cast<float>(py));
+        if (s->rotation.get() != 0) g.rotate(static_cast<float>(s->rotation.get()));
+        if (s->scaleX.get() != 1 || s->scaleY.get() != 1)
+            g.scale(static_cast<float>(s->scaleX.get()), static_cast<float>(s->scaleY.get()));
+        if (s->anchorX.get() != 0 || s->anchorY.get() != 0)
+            g.translate(static_cast<float>(-s->anchorX.get()), static_cast<float>(-s->anchorY.get()));
+        if (s->alpha.get() < 1) g.multiplyAlpha(static_cast<float>(s->alpha.get()));
+        if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
+        if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
+        s->draw(g);
+    }
+    for (auto& child : e.childSlots())
+        if (child) drawTree(*child, g);
+    if (s) g.restore();
+}
+
+}  // namespace
+
+void Sprite::render(Entity& root, Graphics& g) { drawTree(root, g); }
+
+}  // namespace engine

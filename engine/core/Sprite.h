@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/core/AnimValue.h"
+#include "engine/core/Component.h"
+#include "engine/core/Graphics.h"
+
+namespace engine {
+
+class Entity;
+
+// The entity's visual: a transform node that draws its own picture (none for
+// a plain node) before its children. Every sprite kind shares one slot.
+class Sprite : public Component {
+public:
+    Sprite() = default;
+    std::type_index slot() const override { return typeid(Sprite); }
+    bool isSprite() const override { return true; }
+
+    AnimValue x, y;
+    AnimValue scaleX{1}, scaleY{1};
+    AnimValue rotation;  // degrees
+    AnimValue anchorX, anchorY;
+    AnimValue alpha{1};
+    bool visible = true;
+    BlendMode blendMode = BlendMode::Normal;
+    // Clip rectangle in this sprite's own coordinates.
+    std::optional<Rect> scissor;
+    // Positions are drawn at whole pixels unless turned off.
+    bool pixelSnapping = true;
+
+    virtual float naturalWidth() const { return 0; }
+    virtual float naturalHeight() const { return 0; }
+    // Draws the sprite's own picture at its local origin.
+    virtual void draw(Graphics& g) { (void)g; }
+
+    Sprite& setXY(double nx, double ny);
+    Sprite& setScale(double s);
+    Sprite& setScaleXY(double sx, double sy);
+    Sprite& setAnchor(double ax, double ay);
+    Sprite& centerAnchor();
+    Sprite& setAlpha(double a);
+    Sprite& setRotation(double degrees);
+
+    void onUpdate(double dt) override;
+
+    // Draws an entity tree: hidden or transparent sprites prune their subtree.
+    static void render(Entity& root, Graphics& g);
+};
+
+}  // namespace engine
