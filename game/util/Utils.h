@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Shared helpers of the game. The number readings below are how every table
+// column is turned into a number; they never look at the C locale.
+class Utils {
+public:
+    // True for NaN, an absent value and -1; false for every other number.
+    static bool isNaN(double value);
+    static bool isNaN(int value) { return value == -1; }
+    static bool isNaN(const std::optional<double>& value);
+    // A text counts by its full numeric reading: "-1" and "abc" are true, "" is false.
+    static bool isNaN(std::string_view text);
+    static bool isNaN(const std::optional<std::string>& text);
+    static bool isNaN(const char* text);
+    static bool isNaN(const std::string& text) { return isNaN(std::string_view(text)); }
+
+    // Leading integer of the text; 0 for null or a text without one.
+    static int parseInt(std::string_view text);
+    static int parseInt(const std::optional<std::string>& text);
+    static int parseInt(const char* text);
+    static int parseInt(const std::string& text) { return parseInt(std::string_view(text)); }
+
+    // Leading integer (decimal, or hexadecimal after 0x), NaN when there is none.
+    static double integerReading(std::string_view text);
+    static double integerReading(const std::optional<std::string>& text);
+    static double integerReading(const std::string& text) { return integerReading(std::string_view(text)); }
+    static double integerReading(const char* text);
+    // Longest leading decimal number (sign, fraction, exponent), NaN when there is none.
+    static double realReading(std::string_view text);
+    static double realReading(const std::optional<std::string>& text);
+    static double realReading(const std::string& text) { return realReading(std::string_view(text)); }
+    static double realReading(const char* text);
+    // The whole text as one number (blank is 0), NaN when any of it is not part of it.
+    static double fullReading(std::string_view text);
+
+    // Truncates toward zero into an int; NaN gives 0, out-of-range values saturate.
+    static int toInt(double value);
+
+    // Splits at every comma; "" gives one empty entry.
+    static std::vector<std::string> split(std::string_view text, char separator = ',');
+
+    // Shortest plain decimal text of a number: 80, 0.8, -1.
+    static std::string numberText(double value);
+};
