@@ -1,0 +1,91 @@
+#include "engine/services/Loader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/services/Audio.h"
+#include "engine/services/FramePump.h"
+#include "engine/services/ImageDecoder.h"
+
+namespace engine {
+
+namespace {
+
+struct Job {
+    std::string folder;
+    std::vector<Manifest::Entry> entries;
+    std::size_t next = 0;
+    std::int64_t loaded = 0;
+    std::int64_t total = 0;
+    bool failed = false;
+    std::shared_ptr<AssetPack> pack;
+    Loader::Callbacks cb;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void loadEntry(Job& job, const Manifest::Entry& e) {
+    const std::string rel = Manifest::pathOf(e.address);
+    if (rel.empty() || rel.front() == '/' || rel.find("..") != std::string::npos)
+        throw std::runtime_error("bad address \"" + e.address + "\"");
+    const std::string bytes = readFile(job.folder + "/" + rel);
+    if (isImage(e.kind)) {
+        const Bitmap bitmap = ImageDecoder::decode(e.name, bytes);
+        job.pack->addTexture(e.name, App::instance().backend().createTexture(bitmap));
+    } else if (isSound(e.kind)) {
+        job.pack->addSound(e.name, Audio::instance().decode(e.name, bytes));
+    } else {
+        job.pack->addFile(e.name, bytes);
+    }
+}
+
+}  // namespace
+
+void Loader::load(Scope& owner, const Manifest& manifest, Callbacks callbacks) const {
+    auto job = std::make_shared<Job>();
+    job->folder = folder_;
+    job->cb = std::move(callbacks);
+    job->pack = std::make_shared<AssetPack>(manifest.label());
+    std::set<std::string> seen;
+    for (const auto& e : manifest.entries()) {
+        if (!seen.insert(e.name).second) continue;
+        job->entries.push_back(e);
+        job->total += e.bytes;
+    }
+    std::weak_ptr<void> life = owner.token();
+    FramePump::start(life, [job, life] {
+        std::int64_t turn = 0;
+        while (job->next < job->entries.size() && (turn == 0 || turn < kBytesPerTurn)) {
+            const auto& e = job->entries[job->next++];
+            try {
+                loadEntry(*job, e);
+            } catch (const std::exception& ex) {
+                job->failed = true;
+                logError("asset \"" + e.name + "\" of pack \"" + job->pack->name() + "\" failed to load: " + ex.what());
+                if (job->cb.error) App::guarded("asset load error", [&] { job->cb.error(e.name, ex.what()); });
+                if (life.expired()) return false;
+            }
+            job->loaded += e.bytes;
+            turn += std::max<std::int64_t>(1, e.bytes);
+        }
+        if (job->cb.progress) App::guarded("asset load progress", [&] { job->cb.progress(job->loaded, job->total); });
+        if (life.expired()) return false;
+        if (job->next < job->entries.size()) return true;
+        if (job->failed) return false;
+        if (job->cb.complete) App::guarded("asset load completion", [&] { job->cb.complete(job->pack); });
+        return false;
+    });
+}
+
+}  // namespace engine
