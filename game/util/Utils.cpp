@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -219,4 +220,25 @@ std::string Utils::numberText(double value) {
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec != std::errc()) return "NaN";
     return std::string(buffer, ptr);
+}
+
+namespace {
+std::optional<engine::AssetList>& sharedAssetList() {
+    static std::optional<engine::AssetList> list;
+    return list;
+}
+}  // namespace
+
+const engine::AssetList& Utils::assetList() {
+    auto& list = sharedAssetList();
+    if (!list) list = engine::AssetList::load(engine::AssetList::defaultFolder());
+    return *list;
+}
+
+void Utils::useAssetList(engine::AssetList list) { sharedAssetList() = std::move(list); }
+
+void Utils::AddAssets(engine::Manifest& manifest, const std::string& path) {
+    const std::vector<std::string> pieces = split(path, '/');
+    const std::string prefix = pieces.size() > 1 ? pieces[1] : std::string();
+    manifest.addPack(assetList(), pieces[0], prefix);
 }

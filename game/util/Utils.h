@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/services/AssetKind.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/Manifest.h"
+
 // Shared helpers of the game. The number readings below are how every table
 // column is turned into a number; they never look at the C locale.
 class Utils {
@@ -46,4 +50,17 @@ public:
 
     // Shortest plain decimal text of a number: 80, 0.8, -1.
     static std::string numberText(double value);
+
+    // Adds the files of pack P to the manifest: path "P" takes the whole pack,
+    // "P/prefix" the files whose names begin with the prefix. A pack the asset
+    // list lacks fails with "Missing asset pack" naming it.
+    static void AddAssets(engine::Manifest& manifest, const std::string& path);
+    // A file's kind by its extension.
+    static engine::AssetKind inferFormat(std::string_view fileName) { return engine::inferKind(fileName); }
+
+    // The generated asset list, read once from the build tree's assets folder.
+    static const engine::AssetList& assetList();
+    // Replaces it (tests, another assets folder).
+    static void useAssetList(engine::AssetList list);
 };
+
