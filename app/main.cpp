@@ -9,6 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/Audio.h"
+#include "engine/services/ServicesCheck.h"
+#include "engine/services/SqliteStore.h"
 
 namespace {
 
@@ -100,7 +104,11 @@ int main(int argc, char** argv) {
         engine::App app(options, engine::createSdlBackend(options));
         app.setScriptedKeys(std::move(keys));
         buildStage(app);
+        engine::SqliteStore store(engine::SqliteStore::pathIn(options.dataDir));
+        engine::ServicesCheck check(engine::AssetList::defaultFolder(), store);
+        check.start();
         const int code = app.run();
+        engine::Audio::shutdown();
         engine::logInfo("quit after " + std::to_string(app.frameCount()) + " frames");
         return code;
     } catch (const std::exception& e) {

@@ -33,7 +33,8 @@ void ServicesCheck::start() {
     }
     const auto packs = list.packNames();
     if (packs.empty()) return finish(false, "the asset list in " + folder_ + " has no packs");
-    const std::string pack = list.hasPack("bootstrap") ? "bootstrap" : packs.front();
+    // The common pack carries a sound as well as pictures and files.
+    const std::string pack = list.hasPack("common") ? "common" : packs.front();
     const Manifest manifest = Manifest::fromPack(list, pack);
     std::string sound;
     for (const auto& e : manifest.entries())

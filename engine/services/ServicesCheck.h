@@ -11,7 +11,7 @@
 namespace engine {
 
 // A start-up check of the services until the game's own screens use them:
-// loads one pack of the asset list ("bootstrap" when there is one), plays
+// loads one pack of the asset list ("common" when there is one), plays
 // its first sound, and writes, flushes and reads back the store's key
 // "lastRunMs". Every step is logged; a failure is logged and ends the check.
 class ServicesCheck {
