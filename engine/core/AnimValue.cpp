@@ -12,7 +12,7 @@ void AnimValue::assign(double value) {
 }
 
 void AnimValue::set(double value) {
-    mode_ = Mode::None;
+    anim_.reset();
     assign(value);
 }
 
@@ -21,39 +21,31 @@ void AnimValue::animateTo(double target, double seconds, Ease ease) {
         set(target);
         return;
     }
-    mode_ = Mode::Tween;
-    from_ = value_;
-    to_ = target;
-    duration_ = seconds;
-    elapsed_ = 0;
-    ease_ = ease ? ease : ease::linear;
+    anim_ = std::make_unique<Anim>(Anim{false, value_, target, seconds, 0, ease ? ease : ease::linear});
 }
 
 void AnimValue::animateBy(double delta, double seconds, Ease ease) { animateTo(value_ + delta, seconds, ease); }
 
 void AnimValue::oscillate(double a, double b, double periodSeconds) {
-    mode_ = Mode::Sine;
-    from_ = a;
-    to_ = b;
-    duration_ = periodSeconds > 0 ? periodSeconds : 1;
-    elapsed_ = 0;
+    anim_ = std::make_unique<Anim>(Anim{true, a, b, periodSeconds > 0 ? periodSeconds : 1, 0, ease::linear});
     assign(a);
 }
 
-void AnimValue::update(double dt) {
-    if (mode_ == Mode::None) return;
-    elapsed_ += dt;
-    if (mode_ == Mode::Tween) {
-        if (elapsed_ + 1e-9 >= duration_) {  // fixed steps do not sum exactly
-            mode_ = Mode::None;
-            assign(to_);
+void AnimValue::step(double dt) {
+    Anim& a = *anim_;
+    a.elapsed += dt;
+    if (!a.sine) {
+        if (a.elapsed + 1e-9 >= a.duration) {  // fixed steps do not sum exactly
+            const double to = a.to;
+            anim_.reset();
+            assign(to);
         } else {
-            assign(from_ + (to_ - from_) * ease_(elapsed_ / duration_));
+            assign(a.from + (a.to - a.from) * a.ease(a.elapsed / a.duration));
         }
         return;
     }
-    const double phase = std::fmod(elapsed_, duration_) / duration_;
-    assign(from_ + (to_ - from_) * (1 - std::cos(2 * std::numbers::pi * phase)) / 2);
+    const double phase = std::fmod(a.elapsed, a.duration) / a.duration;
+    assign(a.from + (a.to - a.from) * (1 - std::cos(2 * std::numbers::pi * phase)) / 2);
 }
 
 }  // namespace engine

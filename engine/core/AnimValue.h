@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Ease.h"
 #include "engine/core/Signal.h"
 
@@ -24,22 +26,29 @@ public:
     void animateBy(double delta, double seconds, Ease ease = ease::linear);
     // Swings between a and b: a at 0, b at half the period, a again at the period.
     void oscillate(double a, double b, double periodSeconds);
-    void stop() { mode_ = Mode::None; }
-    bool animating() const { return mode_ != Mode::None; }
+    void stop() { anim_.reset(); }
+    bool animating() const { return anim_ != nullptr; }
 
-    void update(double dt);
+    void update(double dt) {
+        if (anim_) step(dt);
+    }
 
     // (new value, old value), on every change.
     Signal<double, double> changed;
 
 private:
-    enum class Mode { None, Tween, Sine };
+    // Kept apart and made only while animating: a sprite holds eight values
+    // and drawing reads just the numbers.
+    struct Anim {
+        bool sine = false;
+        double from = 0, to = 0, duration = 0, elapsed = 0;
+        Ease ease = ease::linear;
+    };
     void assign(double value);
+    void step(double dt);
 
     double value_;
-    Mode mode_ = Mode::None;
-    double from_ = 0, to_ = 0, duration_ = 0, elapsed_ = 0;
-    Ease ease_ = ease::linear;
+    std::unique_ptr<Anim> anim_;
 };
 
 }  // namespace engine

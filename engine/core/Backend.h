@@ -39,6 +39,16 @@ public:
     virtual std::shared_ptr<Texture> createTexture(const Bitmap& bitmap) {
         return std::make_shared<NullTexture>(bitmap.width, bitmap.height);
     }
+    // An empty (transparent) texture that can be drawn into.
+    virtual std::shared_ptr<Texture> createTexture(int width, int height) {
+        return std::make_shared<NullTexture>(width, height);
+    }
+    // A drawing context whose output lands in the texture; what it drew is
+    // in the texture once the context is gone. Here it only counts.
+    virtual std::unique_ptr<Graphics> drawInto(const std::shared_ptr<Texture>& target) {
+        (void)target;
+        return std::make_unique<NullGraphics>();
+    }
     // Writes the last drawn frame as PNG; false with a reason when it can't.
     virtual bool screenshot(const std::string& path, std::string& error) {
         (void)path;

@@ -42,6 +42,13 @@ void Matrix::apply(float x, float y, float& ox, float& oy) const {
 
 Graphics::Graphics() { stack_.emplace_back(); }
 
+void Graphics::reset() {
+    const bool wasClipped = stack_.back().clipped;
+    stack_.clear();
+    stack_.emplace_back();
+    if (wasClipped) clipChanged();
+}
+
 void Graphics::save() { stack_.push_back(stack_.back()); }
 
 void Graphics::restore() {

@@ -27,6 +27,11 @@ public:
     virtual ~Texture() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // The texture that holds the pixels, and where this one lies in it; a
+    // plain texture is its own source at (0, 0), a sub-texture is a view.
+    virtual const Texture& source() const { return *this; }
+    virtual int sourceX() const { return 0; }
+    virtual int sourceY() const { return 0; }
 };
 
 // Drawing context: one transform stack with alpha, blend mode and scissor.
@@ -38,6 +43,8 @@ public:
 
     void save();
     void restore();
+    // Back to a single identity state (the start of a frame).
+    void reset();
     void translate(float x, float y) { top().m.translate(x, y); }
     void scale(float sx, float sy) { top().m.scale(sx, sy); }
     void rotate(float degrees) { top().m.rotate(degrees); }

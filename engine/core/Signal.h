@@ -44,7 +44,7 @@ class Signal {
 public:
     using Fn = std::function<void(Args...)>;
 
-    Signal() : state_(std::make_shared<State>()) {}
+    Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
@@ -52,6 +52,7 @@ public:
         auto slot = std::make_shared<Slot>();
         slot->fn = std::move(fn);
         slot->connected = std::make_shared<bool>(true);
+        if (!state_) state_ = std::make_shared<State>();  // made on first use: most signals never get a listener
         state_->slots.push_back(slot);
         std::weak_ptr<State> ws = state_;
         std::weak_ptr<Slot> wslot = slot;
@@ -80,6 +81,7 @@ public:
     }
 
     void emit(Args... args) {
+        if (!state_) return;
         auto state = state_;  // keeps the slots alive if the signal dies mid-emission
         if (state->emitting) {
             state->queue.emplace_back(args...);
@@ -98,8 +100,8 @@ public:
         }
     }
 
-    bool hasListeners() const { return !state_->slots.empty(); }
-    std::size_t listenerCount() const { return state_->slots.size(); }
+    bool hasListeners() const { return state_ && !state_->slots.empty(); }
+    std::size_t listenerCount() const { return state_ ? state_->slots.size() : 0; }
 
 private:
     struct Slot {

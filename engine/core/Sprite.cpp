@@ -51,6 +51,9 @@ void Sprite::onUpdate(double dt) {
 
 namespace {
 
+// Half away from zero, like std::round, without the library call.
+inline double roundPixel(double v) { return static_cast<double>(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5))); }
+
 void drawTree(Entity& e, Graphics& g) {
     Sprite* s = e.sprite();
     if (s) {
@@ -58,8 +61,8 @@ void drawTree(Entity& e, Graphics& g) {
         g.save();
         double px = s->x.get(), py = s->y.get();
         if (s->pixelSnapping) {
-            px = std::round(px);
-            py = std::round(py);
+            px = roundPixel(px);
+            py = roundPixel(py);
         }
         if (px != 0 || py != 0) g.translate(static_cast<float>(px), static_cast<float>(py));
         if (s->rotation.get() != 0) g.rotate(static_cast<float>(s->rotation.get()));

@@ -1,8 +1,303 @@
 #include "engine/render/SdlBackend.h"
 
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/SdlContext.h"
+#include "engine/render/SdlGraphics.h"
+#include "engine/render/SdlTexture.h"
+
 namespace engine {
 
-// Placeholder until the SDL renderer lands.
-std::unique_ptr<Backend> createSdlBackend(const Options&) { return std::make_unique<NullBackend>(); }
+namespace {
+
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+
+std::runtime_error sdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+
+}  // namespace
+
+const char* SdlBackend::keyName(SDL_Keycode key) {
+    static const char* letters[26] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                      "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    if (key >= SDLK_a && key <= SDLK_z) return letters[key - SDLK_a];
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_AC_BACK:
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE: return "Back";
+        default: return nullptr;
+    }
+}
+
+const char* SdlBackend::buttonName(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
+        case SDL_CONTROLLER_BUTTON_A: return "Enter";
+        case SDL_CONTROLLER_BUTTON_B: return "Back";
+        default: return nullptr;
+    }
+}
+
+SdlBackend::SdlBackend(const Options& options, int width, int height)
+    : options_(options), w_(width), h_(height) {
+    if (options.headless) {
+        // No display and no sound card needed.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options.headless ? 0 : SDL_INIT_GAMECONTROLLER);
+    if (SDL_InitSubSystem(subsystems_) != 0) {
+        subsystems_ = 0;
+        throw sdlError(options.headless ? "cannot start SDL" : "cannot open a window (try --headless)");
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    if (options.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, kFormat);
+        if (!surface_) throw sdlError("cannot make the frame surface");
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) throw sdlError("cannot make the software renderer");
+    } else {
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("sanguo-gates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_, h_, flags);
+        if (!window_) throw sdlError("cannot open a window (try --headless)");
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                           SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) {
+            logWarn(std::string("no GPU renderer (") + SDL_GetError() + "); drawing in software");
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        }
+        if (!renderer_) throw sdlError("cannot make a renderer for the window");
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            logInfo(std::string("renderer: ") + info.name + (vsync_ ? " with vsync" : ""));
+        }
+        updateSize();
+    }
+    ctx_ = std::make_shared<SdlContext>(renderer_);
+    frame_ = std::make_unique<SdlGraphics>(ctx_, nullptr, w_, h_);
+}
+
+SdlBackend::~SdlBackend() {
+    frame_.reset();
+    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
+    if (ctx_) ctx_->release();
+    // Textures still held elsewhere see the released context and leave SDL alone.
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+void SdlBackend::updateSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+        w_ = w;
+        h_ = h;
+    }
+}
+
+void SdlBackend::pollEvents(App& app) {
+    tick_ = app.tickCount();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: app.quit(); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (const char* name = keyName(e.key.keysym.sym)) app.platformKey(name, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+                    SDL_GameControllerClose(it->second);
+                    controllers_.erase(it);
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (const char* name = buttonName(e.cbutton.button))
+                    app.platformKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        updateSize();
+                        app.setStageSize(w_, h_);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_FOCUS_LOST: app.setHidden(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: app.setHidden(false); break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+Graphics& SdlBackend::beginFrame() {
+    ctx_->flushPending();
+    if (window_) updateSize();
+    frame_->restart(w_, h_);
+    ctx_->bindTarget(nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return *frame_;
+}
+
+void SdlBackend::endFrame() {
+    frame_->flush();
+    lastCalls_ = frame_->geometryCalls();
+    lastQuads_ = frame_->quads();
+    if (window_) {
+        // The back buffer is gone after presenting: keep a frame that is wanted.
+        for (const auto& shot : options_.screenshots)
+            if (shot.frame == tick_) {
+                readOutput(captured_, nullptr);
+                capturedTick_ = tick_;
+                break;
+            }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::readOutput(Bitmap& out, const SDL_Rect* rect) {
+    int w = w_, h = h_;
+    if (rect) {
+        w = rect->w;
+        h = rect->h;
+    }
+    out = Bitmap(w, h);
+    if (w <= 0 || h <= 0) return;
+    if (SDL_RenderReadPixels(renderer_, rect, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), w * 4) != 0)
+        throw sdlError("cannot read the rendered pixels");
+}
+
+Bitmap SdlBackend::readFrame() {
+    ctx_->flushPending();
+    ctx_->bindTarget(nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Bitmap out;
+    if (window_ && capturedTick_ == tick_) {
+        out = captured_;
+    } else {
+        SDL_RenderFlush(renderer_);
+        readOutput(out, nullptr);
+    }
+    for (int i = 3; i < static_cast<int>(out.pixels.size()); i += 4) out.pixels[i] = 255;
+    return out;
+}
+
+Bitmap SdlBackend::readTexture(const Texture& texture) {
+    const auto* st = dynamic_cast<const SdlTexture*>(&texture.source());
+    if (!st || !st->drawable() || !st->sdl()) throw std::invalid_argument("only drawable textures can be read");
+    ctx_->flushPending();
+    ctx_->bindTarget(st->sdl());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect r{texture.sourceX(), texture.sourceY(), texture.width(), texture.height()};
+    Bitmap out;
+    readOutput(out, &r);
+    ctx_->bindTarget(nullptr);
+    return out;
+}
+
+std::shared_ptr<Texture> SdlBackend::createTexture(const Bitmap& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0) return std::make_shared<SdlTexture>(ctx_, nullptr, 0, 0, false);
+    if (bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
+        throw std::invalid_argument("bitmap of " + std::to_string(bitmap.width) + "x" +
+                                    std::to_string(bitmap.height) + " has the wrong number of pixels");
+    ctx_->flushPending();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
+    if (!t)
+        throw sdlError("cannot make a texture of " + std::to_string(bitmap.width) + "x" +
+                       std::to_string(bitmap.height));
+    std::vector<Uint8> converted(bitmap.pixels.size());
+    SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(), bitmap.width * 4,
+                      kFormat, converted.data(), bitmap.width * 4);
+    SDL_UpdateTexture(t, nullptr, converted.data(), bitmap.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (!ctx_->software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_shared<SdlTexture>(ctx_, t, bitmap.width, bitmap.height, false);
+}
+
+std::shared_ptr<Texture> SdlBackend::createTexture(int width, int height) {
+    if (width <= 0 || height <= 0) return std::make_shared<SdlTexture>(ctx_, nullptr, 0, 0, true);
+    ctx_->flushPending();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t)
+        throw sdlError("cannot make a drawable texture of " + std::to_string(width) + "x" +
+                       std::to_string(height));
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (!ctx_->software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    ctx_->bindTarget(t);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    ctx_->bindTarget(nullptr);
+    return std::make_shared<SdlTexture>(ctx_, t, width, height, true);
+}
+
+std::unique_ptr<Graphics> SdlBackend::drawInto(const std::shared_ptr<Texture>& target) {
+    if (!target) throw std::invalid_argument("drawing needs a target texture");
+    const auto* st = dynamic_cast<const SdlTexture*>(&target->source());
+    if (!st) throw std::invalid_argument("the texture belongs to another renderer");
+    if (!st->drawable())
+        throw std::invalid_argument("a texture made from a bitmap cannot be drawn into; make an empty one");
+    if (!st->sdl()) return std::make_unique<NullGraphics>();
+    auto g = std::make_unique<SdlGraphics>(ctx_, st->sdl(), st->width(), st->height(), target);
+    if (&target->source() != target.get()) {
+        // A view: draw in its own coordinates, clipped to its rectangle.
+        g->translate(static_cast<float>(target->sourceX()), static_cast<float>(target->sourceY()));
+        g->applyScissor(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height()));
+    }
+    return g;
+}
+
+bool SdlBackend::screenshot(const std::string& path, std::string& error) {
+    try {
+        Bitmap shot = readFrame();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(shot.pixels.data(), shot.width, shot.height, 32,
+                                                            shot.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s) throw sdlError("cannot wrap the frame");
+        const int rc = IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        if (rc != 0) {
+            error = std::string("cannot write ") + path + ": " + IMG_GetError();
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+std::unique_ptr<Backend> createSdlBackend(const Options& options) { return std::make_unique<SdlBackend>(options); }
 
 }  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/render/PatternSprite.h"
+
+namespace engine {
+
+PatternSprite::PatternSprite(std::shared_ptr<Texture> tex, double w, double h)
+    : texture(std::move(tex)), width(w), height(h) {}
+
+void PatternSprite::draw(Graphics& g) {
+    if (texture) g.drawPattern(*texture, 0, 0, static_cast<float>(width.get()), static_cast<float>(height.get()));
+}
+
+void PatternSprite::onUpdate(double dt) {
+    Sprite::onUpdate(dt);
+    width.update(dt);
+    height.update(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include "engine/render/SdlGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/SdlTexture.h"
+
+namespace engine {
+
+namespace {
+
+// More tiles than this in one pattern is a caller's mistake; stop there.
+constexpr long kMaxTiles = 1L << 20;
+
+SDL_Color colorOf(std::uint32_t rgb, float alpha) {
+    const float a = std::clamp(alpha, 0.f, 1.f);
+    return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                     static_cast<Uint8>(rgb & 0xFF), static_cast<Uint8>(std::lround(a * 255.f))};
+}
+
+}  // namespace
+
+SdlGraphics::SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
+                         std::shared_ptr<Texture> keep)
+    : ctx_(std::move(context)), target_(target), w_(width), h_(height), keep_(std::move(keep)) {
+    verts_.reserve(1024);
+    indices_.reserve(1536);
+}
+
+SdlGraphics::~SdlGraphics() {
+    flush();
+    if (ctx_->pending == this) ctx_->pending = nullptr;
+}
+
+void SdlGraphics::restart(int width, int height) {
+    flush();
+    reset();
+    w_ = width;
+    h_ = height;
+    clipDirty_ = true;
+    calls_ = quads_ = 0;
+    lastSource_ = nullptr;
+}
+
+SDL_BlendMode SdlGraphics::sdlBlend(BlendMode mode) const {
+    switch (mode) {
+        case BlendMode::Normal: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+        case BlendMode::Screen:
+            if (!ctx_->screenBlend) {
+                static bool said = false;
+                if (!said) {
+                    said = true;
+                    logWarn("this renderer has no screen blending; screen draws as add");
+                }
+            }
+            return ctx_->screenMode;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+bool SdlGraphics::prepare(SDL_Texture* tex) {
+    if (clipDirty_) {
+        clipDirty_ = false;
+        clipped_ = hasScissor();
+        if (clipped_) {
+            const Rect r = scissor();
+            const long x0 = std::lround(r.x), y0 = std::lround(r.y);
+            const long x1 = std::lround(r.x + r.w), y1 = std::lround(r.y + r.h);
+            const long cx0 = std::clamp<long>(x0, 0, w_), cy0 = std::clamp<long>(y0, 0, h_);
+            const long cx1 = std::clamp<long>(x1, cx0, w_), cy1 = std::clamp<long>(y1, cy0, h_);
+            clip_ = SDL_Rect{static_cast<int>(cx0), static_cast<int>(cy0), static_cast<int>(cx1 - cx0),
+                             static_cast<int>(cy1 - cy0)};
+        }
+    }
+    if (clipped_ && (clip_.w <= 0 || clip_.h <= 0)) return false;
+    const SDL_BlendMode blend = sdlBlend(blendMode());
+    const bool sameClip = clipped_ == batchClipped_ &&
+                          (!clipped_ || (clip_.x == batchClip_.x && clip_.y == batchClip_.y &&
+                                         clip_.w == batchClip_.w && clip_.h == batchClip_.h));
+    if (!verts_.empty() && (tex != batchTex_ || blend != batchBlend_ || !sameClip)) flush();
+    if (ctx_->pending && ctx_->pending != this) ctx_->pending->flush();
+    batchTex_ = tex;
+    batchBlend_ = blend;
+    batchClipped_ = clipped_;
+    batchClip_ = clip_;
+    ctx_->pending = this;
+    return true;
+}
+
+void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                          SDL_Color c) {
+    const Matrix& m = matrix();
+    if (ctx_->software && (m.b != 0 || m.c != 0 || m.a < 0 || m.d < 0) && copyTurned(x0, y0, x1, y1, u0, v0, u1, v1, c))
+        return;
+    const int base = static_cast<int>(verts_.size());
+    auto vert = [&](float x, float y, float u, float v) {
+        verts_.push_back(SDL_Vertex{{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}, c, {u, v}});
+    };
+    vert(x0, y0, u0, v0);
+    vert(x1, y0, u1, v0);
+    vert(x1, y1, u1, v1);
+    vert(x0, y1, u0, v1);
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    ++quads_;
+}
+
+bool SdlGraphics::copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                             SDL_Color c) {
+    // SDL's software renderer copies two triangles that make an upright
+    // rectangle as a plain rectangle, losing a turn or flip, and its
+    // triangle filler samples textures a little off. A turned or flipped
+    // picture without shear goes through its exact rotating copy instead.
+    const Matrix& m = matrix();
+    const double lx = std::hypot(m.a, m.b), ly = std::hypot(m.c, m.d);
+    if (lx <= 0 || ly <= 0 || std::abs(m.a * m.c + m.b * m.d) > 1e-4 * lx * ly) return false;
+    const double theta = std::atan2(m.b, m.a);
+    double degrees = theta * 180.0 / 3.14159265358979323846;
+    // A quarter turn a float's width off is a quarter turn (SDL copies those exactly).
+    if (std::abs(degrees / 90.0 - std::round(degrees / 90.0)) < 1e-4) degrees = 90.0 * std::round(degrees / 90.0);
+    const double sy = -m.c * std::sin(theta) + m.d * std::cos(theta);  // the y axis after undoing the turn
+    // The turned picture's bounding box on the target, in whole pixels.
+    double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
+    for (auto [qx, qy] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
+        const double tx = m.a * qx + m.c * qy + m.tx, ty = m.b * qx + m.d * qy + m.ty;
+        bx0 = std::min(bx0, tx);
+        by0 = std::min(by0, ty);
+        bx1 = std::max(bx1, tx);
+        by1 = std::max(by1, ty);
+    }
+    const long bx = std::lround(bx0), by = std::lround(by0);
+    const long bw = std::lround(bx1 - bx0), bh = std::lround(by1 - by0);
+    const long w = std::lround(lx * (x1 - x0)), h = std::lround(ly * (y1 - y0));
+    if (w <= 0 || h <= 0) return true;
+    // SDL turns an integer rectangle about its centre (halves rounded down)
+    // and places the turned box's corner at centre minus half its size.
+    const SDL_Rect dst{static_cast<int>(bx - w / 2 + bw / 2), static_cast<int>(by - h / 2 + bh / 2),
+                       static_cast<int>(w), static_cast<int>(h)};
+    int tw = 0, th = 0;
+    SDL_QueryTexture(batchTex_, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                       std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                       std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+    flush();
+    ctx_->bindTarget(target_);
+    SDL_Renderer* r = ctx_->renderer;
+    SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
+    SDL_SetTextureBlendMode(batchTex_, batchBlend_);
+    SDL_SetTextureColorMod(batchTex_, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(batchTex_, c.a);
+    SDL_RenderCopyEx(r, batchTex_, &src, &dst, degrees, nullptr,
+                      sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(batchTex_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTex_, 255);
+    ++calls_;
+    ++quads_;
+    return true;
+}
+
+void SdlGraphics::fillRect(std::uint32_t rgb, float x, float y, float w, float h) {
+    if (!ctx_->renderer || !(w > 0) || !(h > 0) || !(alpha() > 0)) return;
+    if (!ctx_->white || !prepare(ctx_->white)) return;
+    const Matrix& m = matrix();
+    const SDL_Color c = colorOf(rgb, alpha());
+    if (ctx_->software && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        // The software renderer scales the one white pixel badly under a
+        // clip; its own rectangle fill is exact.
+        flush();
+        SDL_Renderer* r = ctx_->renderer;
+        ctx_->bindTarget(target_);
+        SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
+        SDL_SetRenderDrawBlendMode(r, batchBlend_);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        const SDL_FRect rect{m.a * x + m.tx, m.d * y + m.ty, m.a * w, m.d * h};
+        SDL_RenderFillRectF(r, &rect);
+        ++calls_;
+        ++quads_;
+        return;
+    }
+    addQuad(x, y, x + w, y + h, 0, 0, 1, 1, c);
+}
+
+void SdlGraphics::drawSubTexture(const Texture& tex, float dx, float dy, float sx, float sy, float sw,
+                                 float sh) {
+    if (!ctx_->renderer || !(alpha() > 0)) return;
+    // Keep the source rectangle inside this texture (a view must not show its neighbours).
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    if (sx < 0) {
+        dx -= sx;
+        sw += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        sh += sy;
+        sy = 0;
+    }
+    sw = std::min(sw, tw - sx);
+    sh = std::min(sh, th - sy);
+    if (!(sw > 0) || !(sh > 0)) return;
+
+    const Texture& src = tex.source();
+    if (&src != lastSource_ || generation_ != ctx_->generation) {
+        generation_ = ctx_->generation;
+        const auto* st = dynamic_cast<const SdlTexture*>(&src);
+        lastSdl_ = st ? st->sdl() : nullptr;
+        lastSource_ = &src;
+    }
+    SDL_Texture* sdl = lastSdl_;
+    if (!sdl || sdl == target_) return;
+    if (!prepare(sdl)) return;
+    const float ox = static_cast<float>(tex.sourceX()) + sx, oy = static_cast<float>(tex.sourceY()) + sy;
+    const float iw = 1.f / static_cast<float>(src.width()), ih = 1.f / static_cast<float>(src.height());
+    addQuad(dx, dy, dx + sw, dy + sh, ox * iw, oy * ih, (ox + sw) * iw, (oy + sh) * ih,
+            colorOf(0xFFFFFF, alpha()));
+}
+
+void SdlGraphics::drawPattern(const Texture& tex, float dx, float dy, float w, float h) {
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    if (!(w > 0) || !(h > 0) || !(tw > 0) || !(th > 0) || !std::isfinite(w) || !std::isfinite(h)) return;
+    const double cols = std::ceil(w / tw), rows = std::ceil(h / th);
+    if (cols * rows > kMaxTiles) {
+        logWarn("pattern of " + std::to_string(static_cast<long>(cols * rows)) + " tiles not drawn");
+        return;
+    }
+    for (long r = 0; r < static_cast<long>(rows); ++r) {
+        const float ty = static_cast<float>(r) * th;
+        const float ch = std::min(th, h - ty);
+        for (long c = 0; c < static_cast<long>(cols); ++c) {
+            const float tx = static_cast<float>(c) * tw;
+            drawSubTexture(tex, dx + tx, dy + ty, 0, 0, std::min(tw, w - tx), ch);
+        }
+    }
+}
+
+void SdlGraphics::flush() {
+    if (verts_.empty()) return;
+    if (ctx_->pending == this) ctx_->pending = nullptr;
+    SDL_Renderer* r = ctx_->renderer;
+    if (r) {
+        ctx_->bindTarget(target_);
+        SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
+        SDL_SetTextureBlendMode(batchTex_, batchBlend_);
+        SDL_RenderGeometry(r, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        ++calls_;
+    }
+    verts_.clear();
+    indices_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Graphics.h"
+#include "engine/render/SdlContext.h"
+
+namespace engine {
+
+// Graphics on an SDL renderer: every picture is a textured quad sent through
+// SDL_RenderGeometry with the full affine transform; consecutive quads of one
+// texture, blend mode and clip go out as one call. Draws into the window (or
+// memory surface) when target is null, else into that render target.
+class SdlGraphics : public Graphics {
+public:
+    SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
+                std::shared_ptr<Texture> keep = {});
+    ~SdlGraphics() override;
+    SdlGraphics(const SdlGraphics&) = delete;
+    SdlGraphics& operator=(const SdlGraphics&) = delete;
+
+    void fillRect(std::uint32_t rgb, float x, float y, float w, float h) override;
+    void drawSubTexture(const Texture& tex, float dx, float dy, float sx, float sy, float sw, float sh) override;
+    void drawPattern(const Texture& tex, float dx, float dy, float w, float h) override;
+
+    // Starts a new frame on a target of this size: one identity state, counts at 0.
+    void restart(int width, int height);
+    // Sends the waiting batch to SDL.
+    void flush();
+    // SDL_RenderGeometry calls and quads since construction.
+    long geometryCalls() const { return calls_; }
+    long quads() const { return quads_; }
+    int targetWidth() const { return w_; }
+    int targetHeight() const { return h_; }
+
+protected:
+    void clipChanged() override { clipDirty_ = true; }
+
+private:
+    // Starts a new batch when texture, blend or clip differ; false when the
+    // clip leaves nothing to draw.
+    bool prepare(SDL_Texture* tex);
+    void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
+    bool copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
+    SDL_BlendMode sdlBlend(BlendMode mode) const;
+
+    std::shared_ptr<SdlContext> ctx_;
+    SDL_Texture* target_;
+    int w_, h_;
+    std::shared_ptr<Texture> keep_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTex_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    bool batchClipped_ = false;
+    SDL_Rect batchClip_{0, 0, 0, 0};
+    bool clipDirty_ = true;
+    bool clipped_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
+    // Last texture looked up, so batches of one texture skip the lookup.
+    const Texture* lastSource_ = nullptr;
+    SDL_Texture* lastSdl_ = nullptr;
+    unsigned long generation_ = 0;
+    long calls_ = 0, quads_ = 0;
+};
+
+}  // namespace engine
