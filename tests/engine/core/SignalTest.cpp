@@ -73,10 +73,10 @@ TEST(Signal, EmissionRules) {
         Signal<int> s;
         std::vector<std::string> calls;
         s.connect([&](int v) {
-            calls.push_back("a" + std::to_string(v));
+            calls.push_back(std::string(1, 'a') + char('0' + v));
             if (v == 1) s.emit(2);
         });
-        s.connect([&](int v) { calls.push_back("b" + std::to_string(v)); });
+        s.connect([&](int v) { calls.push_back(std::string(1, 'b') + char('0' + v)); });
         s.emit(1);
         EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2"}));
     }

@@ -1,0 +1,11 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+// Lays out, from the written packs, the first frame of every animation of every sheet (and
+// the first pictures of the image-only sheets) with the sheet's name, for a person to look at.
+class ContactSheet {
+public:
+    static void write(const std::filesystem::path& assetDir, const std::filesystem::path& out,
+                      const std::string& fontPath, const std::string& onlyPack = "");
+};

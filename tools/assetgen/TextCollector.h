@@ -1,0 +1,25 @@
+#pragma once
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+// Gathers the characters the game can draw with its bitmap fonts: every attribute value and
+// text of the tables, every string literal of the game's sources, and the fixed texts below.
+class TextCollector {
+public:
+    void addText(const std::string& utf8);
+    // Every *.xml file of the folder; returns the files read.
+    std::vector<std::string> addTables(const std::filesystem::path& cfgDir);
+    // Every .h and .cpp below the folder (missing folder: nothing).
+    void addSources(const std::filesystem::path& dir);
+    void addAsciiPrintable();
+    void addGameTexts();  // the texts every build needs even before the tables and screens exist
+
+    const std::set<char32_t>& chars() const { return chars_; }
+    static std::set<char32_t> of(const std::string& utf8);
+    static std::vector<std::string> stringLiterals(const std::string& source);
+
+private:
+    std::set<char32_t> chars_;
+};
