@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/services/Playback.h"
+
+namespace engine {
+class AssetPack;
+}
+
+// The game's one way to play a sound: finds it by name in the current scene
+// pack (the click in the common pack) and plays it once or looping, and turns
+// the master volume on or off for the player's sound switch.
+class SoundManager {
+public:
+    SoundManager() = delete;
+
+    // The current scene pack: source of every sound but the click.
+    static std::shared_ptr<engine::AssetPack> pack;
+    // The common pack: source of "buttonclick".
+    static std::shared_ptr<engine::AssetPack> commonPack;
+
+    // An empty playback when the pack lacks the sound; a missing sound is no error.
+    static engine::Playback playSound(const std::string& name, bool loop = false);
+    // Master volume 1 with the sound on, 0 with it off; running playbacks go on silently.
+    static void mute(bool soundOn);
+};

@@ -1,0 +1,61 @@
+#include "game/movie/ItemSymbol.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/App.h"
+
+ItemSymbol::ItemSymbol(std::string key, std::shared_ptr<engine::Texture> tex, int x_, int y_, int w, int h,
+                       bool turned)
+    : name(std::move(key)), texture(std::move(tex)), x(x_), y(y_), width(w), height(h), rotated(turned) {
+    originalW = rotated ? height : width;
+    originalH = rotated ? width : height;
+}
+
+std::shared_ptr<ItemSymbol> ItemSymbol::cover(std::string key, std::shared_ptr<engine::Texture> tex) {
+    const int w = tex ? tex->width() : 0, h = tex ? tex->height() : 0;
+    return std::make_shared<ItemSymbol>(std::move(key), std::move(tex), 0, 0, w, h, false);
+}
+
+void ItemSymbol::setOffset(int oX, int oY, int aX, int aY, int oW, int oH, double scale) {
+    offsetX = oX;
+    offsetY = oY;
+    anchorX = aX;
+    anchorY = aY;
+    if (oW != 0) originalW = oW;
+    if (oH != 0) originalH = oH;
+    scaleV = 1.0 / (scale > 0 || scale < 0 ? scale : 1.0);
+    staX = offsetX * scaleV - anchorX;
+    staY = offsetY * scaleV - anchorY;
+    if (rotated) staY += width * scaleV;
+}
+
+void ItemSymbol::draw(engine::Graphics& g) const {
+    if (!texture) return;
+    g.save();
+    g.translate(static_cast<float>(staX), static_cast<float>(staY));
+    g.scale(static_cast<float>(scaleV), static_cast<float>(scaleV));
+    if (rotated) g.rotate(-90);
+    g.drawSubTexture(*texture, 0, 0, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                     static_cast<float>(height));
+    g.restore();
+}
+
+std::shared_ptr<engine::Texture> ItemSymbol::getSubTexture() {
+    if (subTexture) return subTexture;
+    if (!engine::App::exists()) throw std::runtime_error("frame \"" + name + "\": textures need a running app");
+    engine::Backend& backend = engine::App::instance().backend();
+    const int w = static_cast<int>(originalW * scaleV), h = static_cast<int>(originalH * scaleV);
+    auto out = backend.createTexture(std::max(w, 0), std::max(h, 0));
+    if (texture && w > 0 && h > 0) {
+        auto g = backend.drawInto(out);
+        const double down = rotated ? offsetY + width : offsetY;
+        g->translate(static_cast<float>(offsetX * scaleV), static_cast<float>(down * scaleV));
+        g->scale(static_cast<float>(scaleV), static_cast<float>(scaleV));
+        if (rotated) g->rotate(-90);
+        g->drawSubTexture(*texture, 0, 0, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                          static_cast<float>(height));
+    }
+    subTexture = out;
+    return subTexture;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Graphics.h"
+
+// One frame of a sprite sheet: where it lies in the atlas, whether it is
+// stored turned, its trim offsets, untrimmed size and the sheet's anchor.
+class ItemSymbol {
+public:
+    // rotated: stored turned 90 degrees clockwise (width and height are the
+    // stored, turned sizes).
+    ItemSymbol(std::string key, std::shared_ptr<engine::Texture> texture, int x, int y, int width, int height,
+               bool rotated);
+    // A record over a whole plain texture: upright, no offset, no anchor, scale 1.
+    static std::shared_ptr<ItemSymbol> cover(std::string key, std::shared_ptr<engine::Texture> texture);
+
+    // Trim offsets and the untrimmed size in atlas pixels, the anchor in drawn
+    // pixels; a 0 size keeps the stored one. scale 0 counts as 1.
+    void setOffset(int offsetX, int offsetY, int anchorX, int anchorY, int originalW, int originalH, double scale);
+
+    // Draws the frame upright with its trim offset, the sheet's anchor on the origin.
+    void draw(engine::Graphics& g) const;
+    // The untrimmed upright frame at 1/scale in a texture of its own; made on
+    // the first request, then kept. Needs a running app (its back end draws it).
+    std::shared_ptr<engine::Texture> getSubTexture();
+
+    std::string name;
+    std::shared_ptr<engine::Texture> texture;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool rotated = false;
+    int offsetX = 0, offsetY = 0;
+    int originalW = 0, originalH = 0;
+    int anchorX = 0, anchorY = 0;
+    double scaleV = 1;
+    double staX = 0, staY = 0;
+    std::shared_ptr<engine::Texture> subTexture;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/ImageSprite.h"
+#include "game/movie/ItemSymbol.h"
+
+// An image sprite showing one frame record: trim offset and sheet anchor kept.
+// Assign info to switch the picture in place.
+class TextureImage : public engine::ImageSprite {
+public:
+    explicit TextureImage(std::shared_ptr<ItemSymbol> record);
+
+    // Null for null; a TextureImage is handed back as it is; any other image
+    // sprite becomes a new TextureImage over a record "image2" covering its
+    // whole texture.
+    static std::unique_ptr<TextureImage> CoverImage(std::unique_ptr<engine::ImageSprite> image);
+
+    // The record's own texture (rendered once per record).
+    std::shared_ptr<engine::Texture> get_subTexture() const;
+
+    // Untrimmed size in atlas pixels.
+    float naturalWidth() const override;
+    float naturalHeight() const override;
+    void draw(engine::Graphics& g) override;
+
+    std::shared_ptr<ItemSymbol> info;
+};
