@@ -6,6 +6,10 @@
 
 #include "engine/render/BitmapFont.h"
 #include "engine/services/AssetPack.h"
+#include "engine/services/UtilsExtension.h"
+#include "game/HttpSystem.h"
+#include "game/PowerCounter.h"
+#include "game/SaveData.h"
 #include "game/SoundManager.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
@@ -43,7 +47,7 @@ const std::vector<std::string>& GameContext::tableKeys() {
 }
 
 GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack_,
-                         engine::Director* director_) {
+                         engine::Director* director_, Services services) {
     // 1. Back-key state: not enabled, not ignored, home mode (the fields' initial values).
     backButtonEnabled = false;
     backIgnore = false;
@@ -74,12 +78,30 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     const std::shared_ptr<engine::AssetPack> common = commonPack;
     loadTables([common](const std::string& file) { return common->getFile(cfgName(file)); });
 
-    // 9. The save fills the equipped items: wired with the save.
+    // 9. The save; while it loads it fills the equipped items.
+    const bool withSave = services.store && services.analytics;
+    HttpSystem& http = HttpSystem::get_singleton();
+    if (withSave) {
+        engine::UtilsExtension* native = services.native;
+        http.attach(services.store, [native] { return native ? native->deviceId() : std::string(); });
+        saveData = std::make_shared<SaveData>(*this, *services.store, *services.analytics, &http);
+    }
     // 10. The tutorial controller: wired with the tutorial.
-    // 11. Game-server login and sync: wired with the game-server client.
+    // 11. Game-server login; once it has answered, one sync (its reply is not used).
+    if (withSave) {
+        http.init();
+        http.onInit.connect([&http] { http.syncData([](const std::string&) {}); });
+    }
     // 12. The B key as Back: wired with the screen switching.
-    // 13. The stamina counter (settings 013 and 014): wired with the counter.
+    // 13. The stamina counter: interval and step from settings 013 and 014.
+    if (withSave)
+        powerCounter = std::make_shared<PowerCounter>(*saveData, Utils::parseInt(settingData("013")),
+                                                      Utils::parseInt(settingData("014")));
 }
+
+GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack_,
+                         engine::Director* director_)
+    : GameContext(std::move(menuPack), std::move(commonPack_), director_, Services{}) {}
 
 GameContext::~GameContext() {
     if (bgMusic_) bgMusic_.stop();
@@ -218,14 +240,18 @@ std::string GameContext::getTollgateDescribe(int index) const {
     return row->attribute("taskDesc").value_or("");
 }
 
+std::string GameContext::settingData(const std::string& id) const {
+    const std::optional<CfgXML> row = firstRow("setting", id);
+    if (!row) throw MissingRowError("cfg/setting.xml has no setting with id \"" + id + "\"");
+    return row->attribute("data").value_or("");
+}
+
 std::vector<std::string> GameContext::getSetting() const {
     std::vector<std::string> settings;
     for (int n = 1; n <= 12; ++n) {
         std::string id = std::to_string(n);
         id.insert(0, 3 - id.size(), '0');
-        const std::optional<CfgXML> row = firstRow("setting", id);
-        if (!row) throw MissingRowError("cfg/setting.xml has no setting with id \"" + id + "\"");
-        settings.push_back(row->attribute("data").value_or(""));
+        settings.push_back(settingData(id));
     }
     return settings;
 }

@@ -28,6 +28,11 @@ class WeaponVo;
 class SkillVo;
 class UnlockVo;
 class TollgateVo;
+namespace engine {
+class KeyValueStore;
+class Analytics;
+class UtilsExtension;
+}  // namespace engine
 
 // The one context of the game: the current scene pack and the common pack
 // with their sheets, the bitmap fonts, the parsed tables and name lists, the
@@ -43,7 +48,17 @@ public:
 
     using Font = std::shared_ptr<engine::BitmapFont>;
 
+    // The platform services the save and the game-server client stand on.
+    // Without a store and analytics the context has no save, login or stamina counter.
+    struct Services {
+        engine::KeyValueStore* store = nullptr;
+        engine::Analytics* analytics = nullptr;
+        engine::UtilsExtension* native = nullptr;  // the device id of the login
+    };
+
     // The full start-up, once the "menu" and "common" packs have loaded.
+    GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack,
+                engine::Director* director, Services services);
     GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack,
                 engine::Director* director);
     ~GameContext();
@@ -159,6 +174,8 @@ public:
 private:
     struct TablesOnly {};
     explicit GameContext(TablesOnly) {}
+    // The data of a setting row; a missing row is a broken table.
+    std::string settingData(const std::string& id) const;
 
     // readCfg gives a cfg file's text by its name (e.g. "building.xml").
     void loadTables(const std::function<std::string(const std::string&)>& readCfg);

@@ -9,9 +9,17 @@
 #include "engine/services/AssetError.h"
 #include "engine/services/AssetList.h"
 #include "engine/services/Audio.h"
+#include "engine/services/FakeTransport.h"
+#include "engine/services/Http.h"
+#include "engine/services/MemoryStore.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "engine/services/UtilsExtension.h"
 #include "engine/services/Loader.h"
 #include "engine/services/RecordingAudio.h"
 #include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/PowerCounter.h"
+#include "game/SaveData.h"
 #include "game/SoundManager.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
@@ -66,6 +74,37 @@ protected:
     engine::Loader loader{kAssets};
     engine::Director* director = nullptr;
 };
+
+// With its services the context loads the save, logs in (then syncs once)
+// and starts the stamina counter.
+TEST_F(FullContext, WiresTheSaveTheLoginAndTheStaminaCounter) {
+    auto menu = loadPack("menu");
+    auto common = loadPack("common");
+    ASSERT_TRUE(menu && common);
+    auto fake = std::make_shared<engine::FakeTransport>();
+    engine::Http::install(fake);
+    HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    const std::string dataDir = ::testing::TempDir() + "/context-services";
+    std::filesystem::create_directories(dataDir);
+    engine::UtilsExtension native(dataDir);
+    {
+        GameContext ctx(menu, common, director, {&store, &analytics, &native});
+        ASSERT_TRUE(ctx.saveData);
+        ASSERT_TRUE(ctx.heroVo);
+        EXPECT_EQ(ctx.heroVo->id, "h001");
+        ASSERT_TRUE(ctx.powerCounter);
+        ASSERT_EQ(fake->sent().size(), 1u);  // the login by device id
+        EXPECT_NE(fake->sent()[0].request.url.find("http://game.test"), std::string::npos);
+        fake->reply(0, R"({"out":{"token":"T1","u":"U1"}})");
+        driver.step(2);
+        EXPECT_EQ(fake->sent().size(), 2u);  // one sync after the login
+    }
+    HttpSystem::resetSingleton();
+    engine::Http::shutdown();
+    std::filesystem::remove_all(dataDir);
+}
 
 TEST_F(FullContext, BuildsOverTheGeneratedPacks) {
     auto menu = loadPack("menu");

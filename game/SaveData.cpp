@@ -1,0 +1,540 @@
+#include "game/SaveData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Json.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/SoundManager.h"
+#include "game/util/Utils.h"
+#include "game/vo/ObjectVo.h"
+#include "game/vo/SkillVo.h"
+#include "game/vo/WeaponVo.h"
+
+const std::vector<std::string> SaveData::soldierIDs{"s001", "s002", "s003"};
+const std::vector<std::string> SaveData::skillIDs{"e004", "e005", "e006", "e007", "e008"};
+const std::vector<std::string> SaveData::equipmentIDs{"w001", "w002", "w003", "w004", "w005"};
+const std::vector<std::string> SaveData::heroIDs{"h001", "h012", "h013"};
+
+namespace {
+
+bool contains(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Stored values of the right shape, or none.
+std::optional<double> asNumber(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<int> asInt(const nlohmann::json& v) {
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    const auto d = asNumber(v);
+    if (!d || *d != std::floor(*d) || *d < std::numeric_limits<int>::min() || *d > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*d);
+}
+
+std::optional<std::string> asText(const nlohmann::json& v) {
+    if (!v.is_string()) return std::nullopt;
+    return v.get<std::string>();
+}
+
+std::optional<bool> asBool(const nlohmann::json& v) {
+    if (!v.is_boolean()) return std::nullopt;
+    return v.get<bool>();
+}
+
+// A stored item list merged over the defaults, by id: each id of the loadout
+// list takes its first well-formed stored entry, or keeps its default one.
+std::optional<std::vector<LockData>> mergedItems(const nlohmann::json& stored, const std::vector<LockData>& defaults) {
+    if (!stored.is_array()) return std::nullopt;
+    std::vector<LockData> out = defaults;
+    for (auto& item : out) {
+        for (auto& entry : stored) {
+            auto read = LockData::fromStore(entry);
+            if (!read || read->id != item.id) continue;
+            item.level = std::max(1, read->level);
+            item.lockFlag = std::clamp(read->lockFlag, -1, 1);
+            break;
+        }
+    }
+    return out;
+}
+
+// 20 entries of -1 to 3; missing entries locked; the first gate always open.
+std::optional<std::vector<int>> checkedGates(const nlohmann::json& stored) {
+    if (!stored.is_array()) return std::nullopt;
+    std::vector<int> gates(SaveVo::kGateCount, -1);
+    for (std::size_t i = 0; i < gates.size() && i < stored.size(); ++i)
+        gates[i] = std::clamp(asInt(stored[i]).value_or(-1), -1, 3);
+    gates[0] = std::max(gates[0], 0);
+    return gates;
+}
+
+std::string ultimateOf(const std::string& heroId) {
+    const int n = heroId.size() > 3 ? Utils::parseInt(heroId.substr(3)) : 0;
+    std::string num = std::to_string(8 + n);
+    while (num.size() < 3) num.insert(num.begin(), '0');
+    return "e" + num;
+}
+
+std::string numberJson(double v) { return engine::Json::write(engine::Json::number(v)); }
+
+}  // namespace
+
+double SaveData::nowMs() {
+    if (engine::App::exists()) return engine::App::instance().clock().nowMs();
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+SaveData::SaveData(GameContext& c, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http)
+    : ctx(c), store_(store), analytics_(analytics), http_(http) {
+    bSaveLock = true;
+    set_soldierList(data.soldierList);
+    set_skillList(data.skillList);
+    set_equipmentList(data.equipmentList);
+    coin.set(data.coin);
+    goldIngot.set(data.goldIngot);
+    power.set(data.power);
+    starNum.set(0);
+    coin.changed.connect(scope_, [this](double v, double) { analytics_.coinBalance("金币", v); });
+    goldIngot.changed.connect(scope_, [this](double v, double) { analytics_.coinBalance("元宝", v); });
+    setLocalData();
+}
+
+// --- load ---
+
+void SaveData::setLocalData() {
+    bSaveLock = true;
+    auto get = [this](const char* key) { return store_.get(key); };
+
+    coin.set(std::max(0.0, asNumber(get("coin")).value_or(data.coin)));
+    goldIngot.set(std::max(0.0, asNumber(get("goldIngot")).value_or(0)));
+    power.set(std::clamp(asNumber(get("power")).value_or(kMaxPower), 0.0, kMaxPower));
+
+    set_soldierList(mergedItems(get("soliderList"), data.soldierList));
+    set_skillList(mergedItems(get("skillList"), data.skillList));
+    set_equipmentList(mergedItems(get("equipmentList"), data.equipmentList));
+    set_gateList(checkedGates(get("gateList")));
+
+    std::string hero = asText(get("heroId")).value_or("h001");
+    if (!contains(heroIDs, hero)) hero = "h001";
+    set_heroId(hero);
+    set_heroLevel(asInt(get("heroLevel")).value_or(1));
+
+    auto slot = [&](const char* key, const std::vector<std::string>& ids) {
+        std::string id = asText(get(key)).value_or("-1");
+        return contains(ids, id) ? id : std::string("-1");
+    };
+    set_soldier1ID(slot("soldier1ID", soldierIDs));
+    set_soldier2ID(slot("soldier2ID", soldierIDs));
+    set_skill1ID(slot("skill1ID", skillIDs));
+    set_skill2ID(slot("skill2ID", skillIDs));
+    std::optional<std::string> weapon = asText(get("equipment1ID"));
+    if (weapon && !contains(equipmentIDs, *weapon)) weapon.reset();
+    set_equipment1ID(weapon);
+
+    set_exp(std::max(0, asInt(get("exp")).value_or(0)));
+    set_curMap(std::clamp(asInt(get("curMap")).value_or(0), 0, SaveVo::kGateCount - 1));
+    set_lastPlayTime(asInt(get("lastPlayTime")).value_or(0));
+    set_lastEnergy(asInt(get("lastEnergy")).value_or(0));
+    set_curTutStep(std::clamp(asInt(get("curTutStep")).value_or(0), 0, kLastTutStep));
+    data.roleName = asText(get("roleName")).value_or("赵云");
+    set_userPortraitId(asInt(get("userPortraitId")).value_or(1));
+    novicePackTaken = asBool(get("novicePackTaken")).value_or(false);
+
+    powerTimeStampHigh = std::max(0, asInt(get("powerTimeStampHigh")).value_or(0));
+    powerTimeStampLow = std::max(0, asInt(get("powerTimeStampLow")).value_or(0));
+    powerTimeStamp = powerTimeStampHigh * 10000000.0 + powerTimeStampLow;
+    // Stamina short of full always has a running clock.
+    if (power.get() < kMaxPower && powerTimeStamp == 0) setPowerTimeStamp(nowMs());
+
+    set_soundOpen(asBool(get("soundOpen")).value_or(true));
+    SoundManager::mute(data.soundOpen);
+
+    data.heroUnlock = {true, false, false};
+    const nlohmann::json heroes = get("heroUnlock");
+    if (heroes.is_array())
+        for (std::size_t i = 1; i < 3 && i < heroes.size(); ++i) data.heroUnlock[i] = asBool(heroes[i]).value_or(false);
+
+    bSaveLock = false;
+}
+
+// --- save ---
+
+std::vector<std::pair<std::string, nlohmann::json>> SaveData::storedValues() const {
+    auto items = [](const std::vector<LockData>& list) {
+        nlohmann::json out = nlohmann::json::array();
+        for (auto& item : list) out.push_back(item.toStore());
+        return out;
+    };
+    nlohmann::json gates = nlohmann::json::array();
+    for (int g : data.gateList) gates.push_back(g);
+    nlohmann::json heroes = nlohmann::json::array();
+    for (bool h : data.heroUnlock) heroes.push_back(h);
+    return {
+        {"coin", engine::Json::number(data.coin)},
+        {"goldIngot", engine::Json::number(data.goldIngot)},
+        {"power", engine::Json::number(data.power)},
+        {"soliderList", items(data.soldierList)},
+        {"skillList", items(data.skillList)},
+        {"equipmentList", items(data.equipmentList)},
+        {"gateList", gates},
+        {"heroUnlock", heroes},
+        {"soldier1ID", data.soldier1ID},
+        {"soldier2ID", data.soldier2ID},
+        {"skill1ID", data.skill1ID},
+        {"skill2ID", data.skill2ID},
+        {"equipment1ID", data.equipment1ID},
+        {"heroId", data.heroId},
+        {"heroLevel", data.heroLevel},
+        {"exp", data.exp},
+        {"curMap", data.curMap},
+        {"roleName", data.roleName},
+        {"userPortraitId", data.userPortraitId},
+        {"novicePackTaken", novicePackTaken},
+        {"soundOpen", data.soundOpen},
+        {"lastEnergy", data.lastEnergy},
+        {"lastPlayTime", data.lastPlayTime},
+        {"powerTimeStampHigh", engine::Json::number(powerTimeStampHigh)},
+        {"powerTimeStampLow", engine::Json::number(powerTimeStampLow)},
+        {"curTutStep", data.curTutStep},
+    };
+}
+
+std::string SaveData::snapshot() const {
+    const std::string name =
+        nlohmann::json(data.roleName).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return "{\"name\":" + name + ",\"avatar\":" + numberJson(data.userPortraitId) + ",\"score\":" +
+           numberJson(starNum.get()) + ", \"gold\":" + numberJson(data.goldIngot) + ",\"hp\":" +
+           numberJson(data.power) + ",\"xp\":" + numberJson(data.heroLevel) + ",\"data\":" +
+           engine::Json::write(data.toJson()) + "}";
+}
+
+void SaveData::save() {
+    if (bSaveLock) return;
+    data.coin = coin.get();
+    data.goldIngot = goldIngot.get();
+    data.power = power.get();
+    for (auto& [key, value] : storedValues()) store_.set(key, value);
+    if (!store_.flush()) {
+        engine::logError("save: the store could not be written; this save is kept for the next one and not uploaded");
+        return;
+    }
+    if (http_) http_->saveData(snapshot());
+}
+
+void SaveData::setPowerTimeStamp(double ms) {
+    powerTimeStamp = ms;
+    powerTimeStampHigh = std::floor(ms / 10000000.0);
+    powerTimeStampLow = ms - powerTimeStampHigh * 10000000.0;
+}
+
+// --- setters ---
+
+int SaveData::levelIn(const std::map<std::string, int>& levels, const std::string& id) const {
+    auto it = levels.find(id);
+    return it == levels.end() ? 0 : it->second;
+}
+
+std::string SaveData::setSoldierSlot(int slot, const std::optional<std::string>& id) {
+    std::string& field = slot == 1 ? data.soldier1ID : data.soldier2ID;
+    auto& vo = slot == 1 ? ctx.soldier1Vo : ctx.soldier2Vo;
+    if (!id || *id == "-1") {
+        field = "-1";
+        vo = nullptr;
+    } else {
+        field = *id;
+        vo = ctx.getObjectData("soldier", *id, levelIn(soldierLevel, *id));
+    }
+    save();
+    return field;
+}
+
+std::string SaveData::setSkillSlot(int slot, const std::optional<std::string>& id) {
+    std::string& field = slot == 1 ? data.skill1ID : data.skill2ID;
+    auto& vo = slot == 1 ? ctx.skill1Vo : ctx.skill2Vo;
+    if (!id || *id == "-1") {
+        field = "-1";
+        vo = nullptr;
+    } else {
+        field = *id;
+        vo = ctx.getSkillData(*id, levelIn(skillLevel, *id));
+    }
+    save();
+    return field;
+}
+
+std::string SaveData::set_soldier1ID(const std::optional<std::string>& id) { return setSoldierSlot(1, id); }
+std::string SaveData::set_soldier2ID(const std::optional<std::string>& id) { return setSoldierSlot(2, id); }
+std::string SaveData::set_skill1ID(const std::optional<std::string>& id) { return setSkillSlot(1, id); }
+std::string SaveData::set_skill2ID(const std::optional<std::string>& id) { return setSkillSlot(2, id); }
+
+void SaveData::rebuildHero() {
+    ctx.heroVo = ctx.getObjectData("hero", data.heroId, data.heroLevel);
+    ctx.skill3Vo = ctx.getSkillData(ultimateOf(data.heroId), data.heroLevel);
+}
+
+void SaveData::rebuildWeapon() {
+    ctx.weaponVo = std::dynamic_pointer_cast<WeaponVo>(
+        ctx.getObjectData("weapon", data.equipment1ID, levelIn(equipmentLevel, data.equipment1ID)));
+}
+
+std::string SaveData::set_heroId(const std::string& id) {
+    data.heroId = id;
+    rebuildHero();
+    save();
+    return data.heroId;
+}
+
+int SaveData::set_heroLevel(int level) {
+    level = std::clamp(level, 1, kMaxHeroLevel);
+    analytics_.accountLevel(data.heroLevel);
+    data.heroLevel = level;
+    rebuildHero();
+    save();
+    return data.heroLevel;
+}
+
+std::string SaveData::set_equipment1ID(const std::optional<std::string>& id) {
+    if (id) data.equipment1ID = *id;
+    rebuildWeapon();
+    save();
+    return data.equipment1ID;
+}
+
+void SaveData::setEquipmentFlag(const std::string& id, int flag) {
+    equipmentUnlocked[id] = flag;
+    for (auto& w : data.equipmentList)
+        if (w.id == id) {
+            w.lockFlag = flag;
+            break;
+        }
+}
+
+int SaveData::set_equipmentUnlocked(const std::string& id, int flag) {
+    setEquipmentFlag(id, flag);
+    save();
+    return flag;
+}
+
+int SaveData::set_curMap(int index) {
+    data.curMap = index;
+    save();
+    return data.curMap;
+}
+
+int SaveData::set_exp(int exp) {
+    data.exp = exp;
+    save();
+    return data.exp;
+}
+
+std::string SaveData::set_roleName(const std::string& name) {
+    data.roleName = name;
+    save();
+    return data.roleName;
+}
+
+int SaveData::set_userPortraitId(int id) {
+    data.userPortraitId = id;
+    save();
+    return data.userPortraitId;
+}
+
+bool SaveData::set_soundOpen(bool open) {
+    data.soundOpen = open;
+    save();
+    return data.soundOpen;
+}
+
+int SaveData::set_curTutStep(int step) {
+    data.curTutStep = step;
+    save();
+    return data.curTutStep;
+}
+
+int SaveData::set_lastPlayTime(int value) {
+    data.lastPlayTime = value;
+    save();
+    return data.lastPlayTime;
+}
+
+int SaveData::set_lastEnergy(int value) {
+    data.lastEnergy = value;
+    save();
+    return data.lastEnergy;
+}
+
+std::vector<LockData>& SaveData::listOf(Kind kind) {
+    return kind == Kind::Soldier ? data.soldierList : kind == Kind::Skill ? data.skillList : data.equipmentList;
+}
+
+std::map<std::string, int>& SaveData::levelsOf(Kind kind) {
+    return kind == Kind::Soldier ? soldierLevel : kind == Kind::Skill ? skillLevel : equipmentLevel;
+}
+
+std::map<std::string, int>& SaveData::flagsOf(Kind kind) {
+    return kind == Kind::Soldier ? soldierUnlocked : kind == Kind::Skill ? skillUnlocked : equipmentUnlocked;
+}
+
+void SaveData::setList(Kind kind, const std::optional<std::vector<LockData>>& list) {
+    if (!list) return;
+    listOf(kind) = *list;
+    for (auto& item : *list) {
+        levelsOf(kind)[item.id] = item.level;
+        flagsOf(kind)[item.id] = item.lockFlag;
+    }
+}
+
+void SaveData::set_soldierList(const std::optional<std::vector<LockData>>& list) { setList(Kind::Soldier, list); }
+void SaveData::set_skillList(const std::optional<std::vector<LockData>>& list) { setList(Kind::Skill, list); }
+void SaveData::set_equipmentList(const std::optional<std::vector<LockData>>& list) {
+    setList(Kind::Equipment, list);
+}
+
+void SaveData::set_gateList(const std::optional<std::vector<int>>& list) {
+    if (!list) return;
+    data.gateList = *list;
+    double stars = 0;
+    for (int g : data.gateList)
+        if (g > 0) stars += g;
+    starNum.set(stars);
+}
+
+// --- operations ---
+
+bool SaveData::affordable(int coinCost, int jadeCost) const {
+    return coin.get() >= std::max(0, coinCost) && goldIngot.get() >= std::max(0, jadeCost);
+}
+
+void SaveData::pay(int coinCost, int jadeCost) {
+    if (coinCost > 0) coin.set(coin.get() - coinCost);
+    if (jadeCost > 0) goldIngot.set(goldIngot.get() - jadeCost);
+}
+
+bool SaveData::upgrade(Kind kind, const std::string& id, int coinCost, int jadeCost) {
+    if (!affordable(coinCost, jadeCost)) return false;
+    auto& list = listOf(kind);
+    auto it = std::find_if(list.begin(), list.end(), [&](const LockData& d) { return d.id == id; });
+    if (it == list.end()) {
+        engine::logError("upgrade of an item the save does not hold: " + id);
+        return false;
+    }
+    it->level += 1;
+    levelsOf(kind)[id] = it->level;
+    switch (kind) {
+        case Kind::Soldier:
+            if (data.soldier1ID == id) ctx.soldier1Vo = ctx.getObjectData("soldier", id, it->level);
+            else if (data.soldier2ID == id) ctx.soldier2Vo = ctx.getObjectData("soldier", id, it->level);
+            break;
+        case Kind::Skill:
+            if (data.skill1ID == id) ctx.skill1Vo = ctx.getSkillData(id, it->level);
+            else if (data.skill2ID == id) ctx.skill2Vo = ctx.getSkillData(id, it->level);
+            break;
+        case Kind::Equipment:
+            if (data.equipment1ID == id) rebuildWeapon();
+            break;
+    }
+    pay(coinCost, jadeCost);
+    save();
+    return true;
+}
+
+bool SaveData::upgradeSoldierLevel(const std::string& id, int coinCost, int jadeCost) {
+    return upgrade(Kind::Soldier, id, coinCost, jadeCost);
+}
+
+bool SaveData::upgradeSkillLevel(const std::string& id, int coinCost, int jadeCost) {
+    return upgrade(Kind::Skill, id, coinCost, jadeCost);
+}
+
+bool SaveData::upgradeEquipmentLevel(const std::string& id, int coinCost, int jadeCost) {
+    return upgrade(Kind::Equipment, id, coinCost, jadeCost);
+}
+
+bool SaveData::unlockEquipment(const std::string& id, int coinCost, int jadeCost) {
+    if (!affordable(coinCost, jadeCost)) return false;
+    pay(coinCost, jadeCost);
+    setEquipmentFlag(id, 1);
+    save();
+    return true;
+}
+
+bool SaveData::unlockHero2(int jadeCost) {
+    jadeCost = std::max(0, jadeCost);
+    if (goldIngot.get() < jadeCost) return false;
+    goldIngot.set(goldIngot.get() - jadeCost);
+    setHeroUnlock(1, true);
+    save();
+    analytics_.itemBought("解锁英雄", "解锁角色", 1, jadeCost, "玉璧", "home");
+    analytics_.currencySpent("解锁英雄", "玉璧", jadeCost, goldIngot.get());
+    return true;
+}
+
+bool SaveData::setHeroUnlock(int index, bool flag) {
+    if (index < 0 || index >= static_cast<int>(data.heroUnlock.size())) return false;
+    data.heroUnlock[static_cast<std::size_t>(index)] = flag;
+    save();
+    return flag;
+}
+
+bool SaveData::getHeroUnlock(int index) const {
+    if (index < 0 || index >= static_cast<int>(data.heroUnlock.size())) return false;
+    return data.heroUnlock[static_cast<std::size_t>(index)];
+}
+
+void SaveData::passGate(int index) {
+    if (index < 0 || index >= SaveVo::kGateCount) return;
+    int& entry = data.gateList[static_cast<std::size_t>(index)];
+    if (entry == 0) {
+        entry = 1;
+        starNum.set(starNum.get() + 1);
+        if (index + 1 < SaveVo::kGateCount) {
+            int& next = data.gateList[static_cast<std::size_t>(index + 1)];
+            // A next gate that is already open keeps its stars.
+            if (next < 0) next = 0;
+            if (data.curMap < index + 1) data.curMap = index + 1;
+            set_curMap(data.curMap);
+        }
+    } else if (entry == 1 || entry == 2) {
+        entry += 1;
+        starNum.set(starNum.get() + 1);
+    }
+    save();
+}
+
+int SaveData::getDifficulty(int index) const {
+    if (index < 0 || index >= static_cast<int>(data.gateList.size())) return 1;
+    const int entry = data.gateList[static_cast<std::size_t>(index)];
+    if (entry < 1) return 1;
+    if (entry >= 3) return 3;
+    return entry + 1;
+}
+
+bool SaveData::costPower(double n) {
+    if (!(n >= 0) || power.get() < n) return false;
+    // Taking from full stamina starts the clock; so does stamina short of
+    // full whose clock stands.
+    const double after = power.get() - n;
+    if ((power.get() == kMaxPower || powerTimeStamp == 0) && after < kMaxPower) setPowerTimeStamp(nowMs());
+    power.set(after);
+    save();
+    return true;
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/AnimValue.h"
+#include "engine/core/Scope.h"
+#include "game/vo/LockData.h"
+#include "game/vo/SaveVo.h"
+
+namespace engine {
+class Analytics;
+class KeyValueStore;
+}  // namespace engine
+
+class GameContext;
+class HttpSystem;
+
+// The player's save: the model, the observable currencies and stamina, the
+// level and lock maps of the items, the stamina clock; loaded once from the
+// store, and on every change written back whole, flushed and uploaded.
+class SaveData {
+public:
+    // The soldiers, skills and weapons of the loadout screens, in their order.
+    static const std::vector<std::string> soldierIDs;
+    static const std::vector<std::string> skillIDs;
+    static const std::vector<std::string> equipmentIDs;
+    // The three heroes, in the order of the unlock flags.
+    static const std::vector<std::string> heroIDs;
+
+    static constexpr double kMaxPower = 80;
+    // The last hero level with a row in the level table.
+    static constexpr int kMaxHeroLevel = 20;
+    static constexpr int kLastTutStep = 13;
+
+    // Loads the store; the context gets the equipped value objects. With no
+    // client nothing is uploaded.
+    SaveData(GameContext& ctx, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http);
+    SaveData(const SaveData&) = delete;
+    SaveData& operator=(const SaveData&) = delete;
+
+    // Writes every key, flushes, then uploads the snapshot; nothing while locked.
+    void save();
+    // The load; run once by the constructor.
+    void setLocalData();
+    void setPowerTimeStamp(double ms);
+
+    // The snapshot uploaded after a save.
+    std::string snapshot() const;
+    // Every stored key with its value, in the order save writes them.
+    std::vector<std::pair<std::string, nlohmann::json>> storedValues() const;
+
+    // --- getters ---
+    const std::string& get_heroId() const { return data.heroId; }
+    int get_heroLevel() const { return data.heroLevel; }
+    int get_exp() const { return data.exp; }
+    const std::string& get_roleName() const { return data.roleName; }
+    int get_userPortraitId() const { return data.userPortraitId; }
+    int get_lastNameId() const { return data.lastNameId; }
+    int get_firstNameId() const { return data.firstNameId; }
+    bool get_soundOpen() const { return data.soundOpen; }
+    int get_curMap() const { return data.curMap; }
+    const std::vector<int>& get_gateList() const { return data.gateList; }
+    const std::string& get_soldier1ID() const { return data.soldier1ID; }
+    const std::string& get_soldier2ID() const { return data.soldier2ID; }
+    const std::string& get_skill1ID() const { return data.skill1ID; }
+    const std::string& get_skill2ID() const { return data.skill2ID; }
+    const std::string& get_equipment1ID() const { return data.equipment1ID; }
+    const std::vector<bool>& get_heroUnlock() const { return data.heroUnlock; }
+    const std::vector<LockData>& get_soldierList() const { return data.soldierList; }
+    const std::vector<LockData>& get_skillList() const { return data.skillList; }
+    const std::vector<LockData>& get_equipmentList() const { return data.equipmentList; }
+    int get_curTutStep() const { return data.curTutStep; }
+    int get_lastPlayTime() const { return data.lastPlayTime; }
+    int get_lastEnergy() const { return data.lastEnergy; }
+
+    // --- setters (each saves unless told otherwise) ---
+    // None or "-1" empties the slot.
+    std::string set_soldier1ID(const std::optional<std::string>& id);
+    std::string set_soldier2ID(const std::optional<std::string>& id);
+    std::string set_skill1ID(const std::optional<std::string>& id);
+    std::string set_skill2ID(const std::optional<std::string>& id);
+    std::string set_heroId(const std::string& id);
+    // 0 (or less) becomes 1; above the last level becomes the last level.
+    int set_heroLevel(int level);
+    // None keeps the weapon; the weapon's value object is rebuilt either way.
+    std::string set_equipment1ID(const std::optional<std::string>& id);
+    int set_equipmentUnlocked(const std::string& id, int flag);
+    int set_curMap(int index);
+    int set_exp(int exp);
+    std::string set_roleName(const std::string& name);
+    int set_userPortraitId(int id);
+    bool set_soundOpen(bool open);
+    int set_curTutStep(int step);
+    int set_lastPlayTime(int value);
+    int set_lastEnergy(int value);
+    // These four replace the model's list and refresh the maps; none changes
+    // nothing; they do not save.
+    void set_soldierList(const std::optional<std::vector<LockData>>& list);
+    void set_skillList(const std::optional<std::vector<LockData>>& list);
+    void set_equipmentList(const std::optional<std::vector<LockData>>& list);
+    void set_gateList(const std::optional<std::vector<int>>& list);
+
+    // --- operations ---
+    bool upgradeSoldierLevel(const std::string& id, int coinCost, int jadeCost);
+    bool upgradeSkillLevel(const std::string& id, int coinCost, int jadeCost);
+    bool upgradeEquipmentLevel(const std::string& id, int coinCost, int jadeCost);
+    // Forges a weapon: pays, marks it owned, saves once.
+    bool unlockEquipment(const std::string& id, int coinCost, int jadeCost);
+    bool unlockHero2(int jadeCost);
+    bool setHeroUnlock(int index, bool flag);
+    bool getHeroUnlock(int index) const;
+    // Records a win of the gate (0 to 19).
+    void passGate(int index);
+    // 1 until the gate is first won, then 2, then 3.
+    int getDifficulty(int index) const;
+    // Takes stamina; false (nothing changed) when there is not enough.
+    bool costPower(double n);
+
+    GameContext& ctx;
+    SaveVo data;
+    engine::AnimValue coin;
+    engine::AnimValue goldIngot;
+    engine::AnimValue power;
+    engine::AnimValue starNum;
+    std::map<std::string, int> soldierLevel, skillLevel, equipmentLevel;
+    std::map<std::string, int> soldierUnlocked, skillUnlocked, equipmentUnlocked;
+    double powerTimeStamp = 0;
+    double powerTimeStampHigh = 0;
+    double powerTimeStampLow = 0;
+    bool novicePackTaken = false;
+    bool bSaveLock = true;
+
+    // The wall clock in milliseconds (the app's clock when there is an app).
+    static double nowMs();
+
+private:
+    enum class Kind { Soldier, Skill, Equipment };
+    std::vector<LockData>& listOf(Kind kind);
+    std::map<std::string, int>& levelsOf(Kind kind);
+    std::map<std::string, int>& flagsOf(Kind kind);
+    void setList(Kind kind, const std::optional<std::vector<LockData>>& list);
+    bool upgrade(Kind kind, const std::string& id, int coinCost, int jadeCost);
+    bool affordable(int coinCost, int jadeCost) const;
+    void pay(int coinCost, int jadeCost);
+    void setEquipmentFlag(const std::string& id, int flag);
+    std::string setSoldierSlot(int slot, const std::optional<std::string>& id);
+    std::string setSkillSlot(int slot, const std::optional<std::string>& id);
+    void rebuildHero();
+    void rebuildWeapon();
+    int levelIn(const std::map<std::string, int>& levels, const std::string& id) const;
+
+    engine::KeyValueStore& store_;
+    engine::Analytics& analytics_;
+    HttpSystem* http_;
+    engine::Scope scope_;
+};

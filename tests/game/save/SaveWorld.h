@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Driver.h"
+#include "engine/core/Log.h"
+#include "engine/services/Audio.h"
+#include "engine/services/FakeTransport.h"
+#include "engine/services/Http.h"
+#include "engine/services/MemoryStore.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "engine/services/RecordingAudio.h"
+#include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/SaveData.h"
+
+inline const char* kDefaultUser = "c2FuZ3VvLWdhdGVzIG9mZmxpbmUgcGxheWVyOiBubyBsb2dpbiBoYXMgYW5zd2VyZWQgeWV0Li4u";
+
+// Log lines seen while a world lives.
+inline std::vector<std::string>& loggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Another save over its own in-memory store, without the game server.
+struct PlainSave {
+    explicit PlainSave(GameContext& c) : ctx(c) {}
+    GameContext& ctx;
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(ctx, store, analytics, nullptr); }
+};
+
+// The tables, a game loop on the simulated clock, the in-memory store, the
+// recording analytics and a fake game-server transport.
+struct SaveWorld {
+    engine::Driver driver;
+    std::shared_ptr<engine::FakeTransport> fake = std::make_shared<engine::FakeTransport>();
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    std::unique_ptr<GameContext> ctx;
+    HttpSystem* http = nullptr;
+
+    SaveWorld() {
+        loggedLines().clear();
+        engine::setLogQuiet(true);
+        engine::setLogHook([](engine::LogLevel, const std::string& line) { loggedLines().push_back(line); });
+        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        engine::Http::install(fake);
+        http = &HttpSystem::resetSingleton({"http://game.test", kDefaultUser});
+        http->attach(&store, [] { return std::string("device 1"); });
+        ctx = GameContext::tablesOnly(std::string(SG_SOURCE_ROOT) + "/assets/common/cfg");
+    }
+    ~SaveWorld() {
+        HttpSystem::resetSingleton();
+        engine::Http::shutdown();
+        engine::Audio::shutdown();
+        engine::setLogHook(nullptr);
+        engine::setLogQuiet(false);
+    }
+
+    std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(*ctx, store, analytics, http); }
+
+    std::unique_ptr<PlainSave> fresh() { return std::make_unique<PlainSave>(*ctx); }
+
+    // A login as if the server had answered.
+    void logIn(const std::string& user = "U1") {
+        http->onLogin(R"({"out":{"token":"T1","u":")" + user + R"("}})");
+    }
+
+    // Lets the replies handed to the fake transport arrive.
+    void pump() { driver.step(2); }
+
+    bool logged(const std::string& part) const {
+        for (auto& l : loggedLines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
