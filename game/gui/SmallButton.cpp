@@ -1,0 +1,18 @@
+#include "game/gui/SmallButton.h"
+
+SmallButton::SmallButton(std::unique_ptr<engine::ImageSprite> up, std::unique_ptr<engine::ImageSprite> down)
+    : upSkin(std::move(up)), downSkin(std::move(down)), texture(upSkin.get()) {}
+
+void SmallButton::onPointerOver() {
+    if (downSkin) texture = downSkin.get();
+}
+
+void SmallButton::onPointerOut() { texture = upSkin.get(); }
+
+float SmallButton::naturalWidth() const { return texture ? texture->naturalWidth() : 0.f; }
+
+float SmallButton::naturalHeight() const { return texture ? texture->naturalHeight() : 0.f; }
+
+void SmallButton::draw(engine::Graphics& g) {
+    if (texture) texture->draw(g);
+}

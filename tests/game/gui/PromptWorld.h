@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GuiKit.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/Loader.h"
+#include "engine/services/Manifest.h"
+#include "game/component/ButtonChangeScale.h"
+#include "game/gui/ScaleKeyboardButton.h"
+#include "game/scene/Prompt.h"
+#include "game/util/Utils.h"
+
+// The whole context over the generated packs, a screen with a row of text
+// buttons in one focus group, and the prompt layer above it.
+class PromptWorld : public ::testing::Test {
+protected:
+    explicit PromptWorld(std::unique_ptr<engine::Backend> backend = nullptr) : driver(std::move(backend)) {}
+
+    void SetUp() override {
+        const std::string assets = SG_ASSET_DIR;
+        if (!std::filesystem::exists(assets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << assets;
+        engine::setLogQuiet(true);
+        audio = &engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        Utils::useAssetList(engine::AssetList::load(assets));
+        loader = std::make_unique<engine::Loader>(assets);
+        director = &driver.root().add<engine::Director>();
+        auto menu = loadPack("menu");
+        auto common = loadPack("common");
+        ASSERT_TRUE(menu && common);
+        ctx = std::make_unique<GameContext>(menu, common, director);
+        screenLayer = &driver.root().addChild("screen");
+        screenLayer->add<engine::Sprite>().setScale(0.75);
+        Prompt::reset();
+        Prompt::attachTo(driver.root());
+        Prompt::init(ctx.get(), &holder);
+    }
+    void TearDown() override {
+        Prompt::reset();
+        ctx.reset();
+        SoundManager::pack.reset();
+        SoundManager::commonPack.reset();
+        GameContext::commonUIAsset.reset();
+        GameContext::buttonFont.reset();
+        engine::Audio::shutdown();
+        engine::setLogQuiet(false);
+    }
+
+    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
+        std::shared_ptr<engine::AssetPack> pack;
+        std::vector<std::string> errors;
+        loader->load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
+                     {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
+                      [&](const std::string& asset, const std::string& message) {
+                          errors.push_back(asset + ": " + message);
+                      }});
+        for (int i = 0; i < 10000 && !pack && errors.empty(); ++i) driver.step();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        return pack;
+    }
+
+    // The screen's row of text buttons, active and recorded as the focus holder.
+    void buildScreen(const std::vector<std::string>& captions, int focus) {
+        screen = std::make_shared<KeyboardButtonGroup>();
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            engine::Entity& e = screenLayer->addChild(captions[i]);
+            auto& b = e.add<ScaleKeyboardButton>(captions[i]);
+            b.setXY(640 + (static_cast<double>(i) - (captions.size() - 1) / 2.0) * 220, 600);
+            b.centerAnchor();
+            e.add<ButtonChangeScale>(1);
+            b.get_keyEnter().connect([this, i] { ++presses[i]; });
+            screen->add(b);
+            row.push_back(&b);
+        }
+        presses.assign(captions.size(), 0);
+        screen->setFocus(*row[focus]);
+        screen->active();
+        holder.keyboardControl(screen);
+    }
+
+    void key(const std::string& k) { driver.tap(k); }
+    KeyboardButton* dialogFocus() const {
+        auto g = Prompt::dialogGroup();
+        return g ? g->get_currentButton() : nullptr;
+    }
+    engine::Entity* toast() const { return Prompt::toastLayer()->firstChild(); }
+    engine::Entity* dialog() const { return Prompt::dialogLayer()->firstChild(); }
+
+    engine::Driver driver;
+    engine::Scope scope;
+    engine::Audio* audio = nullptr;
+    std::unique_ptr<engine::Loader> loader;
+    engine::Director* director = nullptr;
+    std::unique_ptr<GameContext> ctx;
+    engine::Entity* screenLayer = nullptr;
+    TestFocusHolder holder;
+    std::shared_ptr<KeyboardButtonGroup> screen;
+    std::vector<KeyboardButton*> row;
+    std::vector<int> presses;
+};
