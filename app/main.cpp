@@ -1,5 +1,4 @@
 // The game binary: reads the command line, picks the back end and runs.
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -7,61 +6,13 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/core/Sprite.h"
 #include "engine/render/SdlBackend.h"
-#include "engine/services/AssetList.h"
 #include "engine/services/Audio.h"
-#include "engine/services/ServicesCheck.h"
+#include "engine/services/LocalAnalytics.h"
 #include "engine/services/SqliteStore.h"
-
-namespace {
-
-// Until the game's own start-up lands: the letterboxed black stage with a
-// bar that moves once a frame, so a running loop can be seen.
-class StageFill : public engine::Sprite {
-public:
-    StageFill(std::uint32_t rgb, float w, float h) : rgb_(rgb), w_(w), h_(h) {}
-    float naturalWidth() const override { return w_; }
-    float naturalHeight() const override { return h_; }
-    void draw(engine::Graphics& g) override { g.fillRect(rgb_, 0, 0, w_, h_); }
-
-private:
-    std::uint32_t rgb_;
-    float w_, h_;
-};
-
-class FrameBar : public engine::Component {
-public:
-    void onUpdate(double) override {
-        ++frame_;
-        owner()->sprite()->x.set(static_cast<double>((frame_ * 4) % 960));
-    }
-
-private:
-    long frame_ = 0;
-};
-
-void letterbox(engine::App& app) {
-    const int w = app.stageWidth(), h = app.stageHeight();
-    double s = std::min(w / 960.0, h / 540.0);
-    s = std::floor(s * 100 + 0.5) / 100;
-    auto* root = app.root().sprite();
-    root->setScale(s);
-    root->setXY((w - 960 * s) / 2, (h - 540 * s) / 2);
-}
-
-void buildStage(engine::App& app) {
-    auto& root = app.root();
-    auto& fill = root.add<StageFill>(0x000000, 960.f, 540.f);
-    fill.scissor = engine::Rect{0, 0, 960, 540};
-    auto& bar = root.addChild("frame bar");
-    bar.add<StageFill>(0xC8A040, 24.f, 8.f).setXY(0, 500);
-    bar.add<FrameBar>();
-    app.resize.connect(root.scope(), [&app] { letterbox(app); });
-    letterbox(app);
-}
-
-}  // namespace
+#include "game/Main.h"
+#include "game/scene/PreloadScene.h"
+#include "game/util/NativeUtils.h"
 
 int main(int argc, char** argv) {
     engine::Options options;
@@ -103,10 +54,15 @@ int main(int argc, char** argv) {
     try {
         engine::App app(options, engine::createSdlBackend(options));
         app.setScriptedKeys(std::move(keys));
-        buildStage(app);
         engine::SqliteStore store(engine::SqliteStore::pathIn(options.dataDir));
-        engine::ServicesCheck check(engine::AssetList::defaultFolder(), store);
-        check.start();
+        engine::LocalAnalytics analytics(options.dataDir);
+        NativeUtils::setDataDir(options.dataDir);
+        // The game's context goes before the services it stands on.
+        struct ContextRelease {
+            ~ContextRelease() { PreloadScene::releaseContext(); }
+        } release;
+        Main::setServices({&store, &analytics, &NativeUtils::context()});
+        Main::main();
         const int code = app.run();
         engine::Audio::shutdown();
         engine::logInfo("quit after " + std::to_string(app.frameCount()) + " frames");

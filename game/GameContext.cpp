@@ -4,13 +4,25 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/BitmapFont.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/AssetPack.h"
 #include "engine/services/UtilsExtension.h"
 #include "game/HttpSystem.h"
 #include "game/PowerCounter.h"
 #include "game/SaveData.h"
 #include "game/SoundManager.h"
+#include "game/TutorialStepsController.h"
+#include "game/gui/KeyboardButtonGroup.h"
+#include "game/scene/LoadingScene.h"
+#include "game/scene/Prompt.h"
+#include "game/scene/StartScene.h"
+#include "game/util/NativeUtils.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
 #include "game/util/Utils.h"
@@ -24,6 +36,8 @@
 
 std::shared_ptr<SheetSprite> GameContext::commonUIAsset;
 GameContext::Font GameContext::buttonFont;
+bool GameContext::isExitGamePanelOpen = false;
+int GameContext::exitCounter = 0;
 
 namespace {
 
@@ -66,7 +80,13 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     commonPackAsset = std::shared_ptr<SheetSprite>(commonFactory_->getMovie("common"));
     commonUIAsset = commonPackAsset;
 
-    // 4. Toast and dialog layer above every scene: wired with the layer.
+    // 4. Toast and dialog layer above every scene, after the director's container.
+    Prompt::init(this, this);
+    if (director_ && director_->owner()) {
+        Prompt::attachTo(*director_->owner());
+    } else if (engine::App::exists()) {
+        Prompt::attachTo(engine::App::instance().root());
+    }
 
     // 5.
     director = director_;
@@ -80,19 +100,26 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
 
     // 9. The save; while it loads it fills the equipped items.
     const bool withSave = services.store && services.analytics;
+    analytics_ = services.analytics;
     HttpSystem& http = HttpSystem::get_singleton();
     if (withSave) {
         engine::UtilsExtension* native = services.native;
         http.attach(services.store, [native] { return native ? native->deviceId() : std::string(); });
         saveData = std::make_shared<SaveData>(*this, *services.store, *services.analytics, &http);
     }
-    // 10. The tutorial controller: wired with the tutorial.
+    // 10. The tutorial controller, at the saved step.
+    _tsc = std::make_shared<TutorialStepsController>(*this);
     // 11. Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
         http.onInit.connect([&http] { http.syncData([](const std::string&) {}); });
     }
-    // 12. The B key as Back: wired with the screen switching.
+    // 12. The B key acts as Back for whatever listens to Back.
+    if (engine::App::exists()) {
+        bKeyConnection_ = engine::App::instance().keyboard().down.connect([](const std::string& key) {
+            if (key == "B") engine::App::instance().keyboard().emitBack();
+        });
+    }
     // 13. The stamina counter: interval and step from settings 013 and 014.
     if (withSave)
         powerCounter = std::make_shared<PowerCounter>(*saveData, Utils::parseInt(settingData("013")),
@@ -104,6 +131,11 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     : GameContext(std::move(menuPack), std::move(commonPack_), director_, Services{}) {}
 
 GameContext::~GameContext() {
+    backConnection_.disconnect();
+    bKeyConnection_.disconnect();
+    if (mKeyboardManager) mKeyboardManager->dispose();
+    if (_tsc) _tsc->disposeAll();
+    if (Prompt::_ctx == this) Prompt::init(nullptr, nullptr);
     if (bgMusic_) bgMusic_.stop();
     // The shared sheet and button font go with the context that loaded them.
     if (commonPackAsset && commonUIAsset == commonPackAsset) {
@@ -342,3 +374,211 @@ engine::Manifest GameContext::collectBattleManifest(int gate) {
     addArt(manifest, "effect", "ultimateSkill");
     return manifest;
 }
+
+// --- screen switching ---
+
+namespace {
+
+constexpr double kFadeSeconds = 0.3;
+
+engine::Keyboard* keyboard() { return engine::App::exists() ? &engine::App::instance().keyboard() : nullptr; }
+
+}  // namespace
+
+std::unique_ptr<engine::Entity> GameContext::menuScene(const std::string& name) const {
+    auto scene = std::make_unique<engine::Entity>(name);
+    // Menu screens lay out in 1280x720 units on the 960x540 stage.
+    scene->add<engine::Sprite>().setScale(0.75);
+    return scene;
+}
+
+const GameContext::ScreenMaker* GameContext::maker(const std::string& name) const {
+    const auto it = screenMakers.find(name);
+    if (it == screenMakers.end() || !it->second) {
+        engine::logWarn(name + " not built yet: the screen stays as it is");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void GameContext::show(std::unique_ptr<engine::Entity> scene, bool animate) {
+    if (!director) throw std::logic_error("GameContext: no director to show " + scene->name);
+    if (animate) {
+        director->unwindToScene(std::move(scene), engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});
+    } else {
+        director->unwindToScene(std::move(scene));
+    }
+}
+
+bool GameContext::enterMenuScene(const std::string& name, bool animate, bool home) {
+    const ScreenMaker* make = maker(name);
+    if (!make) return false;
+    keyboardRelease();
+    const unsigned serial = ++changeSerial_;
+    std::unique_ptr<engine::Entity> scene = menuScene(name);
+    // The screen builds itself and records its first focus group here.
+    scene->add((*make)(*this));
+    // It handed over to another screen while it was being built.
+    if (serial != changeSerial_) return true;
+    show(std::move(scene), animate);
+    backButtonEnabled = true;
+    backIgnore = false;
+    backHome = home;
+    bindBack();
+    return true;
+}
+
+bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) {
+    keyboardRelease();
+    const unsigned serial = ++changeSerial_;
+    std::unique_ptr<engine::Entity> scene = menuScene("StartScene");
+    scene->add<StartScene>(*this, std::move(bootstrap));
+    // At "GAOJI" the title's build has entered the first battle: that change
+    // showed the loading screen and bound Back; the title goes no further.
+    if (serial != changeSerial_) return false;
+    show(std::move(scene), false);
+    backButtonEnabled = false;
+    bindBack();
+    playBackgroundMusic("sound/homeBg");
+    return true;
+}
+
+bool GameContext::enterHomeScene(bool animate) { return enterMenuScene("HomeScene", animate, false); }
+bool GameContext::enterSoldierScene(bool animate) { return enterMenuScene("SoldierScene", animate, true); }
+bool GameContext::enterSkillScene(bool animate) { return enterMenuScene("SkillScene", animate, true); }
+bool GameContext::enterEquipmentScene(bool animate) { return enterMenuScene("EquipmentScene", animate, true); }
+bool GameContext::enterShopScene(bool animate) { return enterMenuScene("ShopScene", animate, true); }
+bool GameContext::enterSetupScene(bool animate) { return enterMenuScene("SetupScene", animate, true); }
+bool GameContext::enterRankScene(bool animate) { return enterMenuScene("RankSceneTV", animate, true); }
+bool GameContext::enterMapScene(bool animate) { return enterMenuScene("MapSceneTV", animate, true); }
+
+bool GameContext::enterBattleScene(int gate) {
+    if (!maker("GameScene")) return false;
+    // The gate's assets are collected before anything is let go, so a gate
+    // that is not in the tables leaves the current screen whole.
+    engine::Manifest manifest = collectBattleManifest(gate);
+    keyboardRelease();
+    ++changeSerial_;
+    playBackgroundMusic("");
+    if (pack) pack->release();
+    backButtonEnabled = true;
+    backIgnore = true;
+    backHome = false;
+    bindBack();
+    std::unique_ptr<engine::Entity> scene = menuScene("LoadingScene");
+    auto& loading = scene->add<LoadingScene>(*this, std::nullopt, "GameScene");
+    show(std::move(scene), false);
+    loading.loadManifest(manifest);
+    return true;
+}
+
+bool GameContext::backToHomeScene() {
+    if (!maker("HomeScene")) return false;
+    // The battle pack of now: the loading screen replaces `pack` once it has loaded.
+    const std::shared_ptr<engine::AssetPack> battlePack = pack;
+    keyboardRelease();
+    ++changeSerial_;
+    backButtonEnabled = true;
+    backIgnore = true;
+    backHome = false;
+    bindBack();
+    std::unique_ptr<engine::Entity> scene = menuScene("LoadingScene");
+    scene->add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), "HomeScene");
+    show(std::move(scene), false);
+    if (battlePack) battlePack->release();
+    return true;
+}
+
+void GameContext::loadingEndTo(const std::string& target) {
+    if (target == "HomeScene") {
+        if (!maker("HomeScene")) return;
+        keyboardRelease();
+        packFactory_ = std::make_shared<MovieFactory>(pack);
+        packAsset = std::shared_ptr<SheetSprite>(packFactory_->getMovie("menu2"));
+        if (enterHomeScene(true)) playBackgroundMusic("sound/homeBg");
+    } else if (target == "GameScene") {
+        const ScreenMaker* make = maker("GameScene");
+        if (!make) return;
+        keyboardRelease();
+        keyboardRelease();
+        ++changeSerial_;
+        // The battle is a sprite at scale 1 of its own.
+        auto scene = std::make_unique<engine::Entity>("GameScene");
+        scene->add((*make)(*this));
+        show(std::move(scene), false);
+    } else {
+        keyboardRelease();
+    }
+}
+
+// --- Back key ---
+
+void GameContext::setBack(std::function<void()> fn) {
+    backConnection_.disconnect();
+    backConnection_ = engine::Connection();
+    engine::Keyboard* keys = keyboard();
+    if (!keys || !fn) return;
+    backConnection_ = keys->back.connect(std::move(fn));
+}
+
+void GameContext::bindBack() {
+    const auto swallow = [] {};
+    if (_tsc && _tsc->inTut()) return setBack(swallow);
+    // No listener: the device handles Back (the title screen).
+    if (!backButtonEnabled) return setBack(nullptr);
+    if (backIgnore) return setBack(swallow);
+    if (backHome) {
+        return setBack([this] {
+            if (Prompt::isPanelOpen) {
+                Prompt::closePanel();
+                return;
+            }
+            enterHomeScene(true);
+        });
+    }
+    armFirstPress(true);
+}
+
+void GameContext::armFirstPress(bool reportExit) {
+    setBack([this, reportExit] {
+        if (Prompt::isPanelOpen) {
+            Prompt::closePanel();
+            return;
+        }
+        if (isExitGamePanelOpen) return;
+        isExitGamePanelOpen = true;
+        Prompt::popup(getPublicTipById("013"), chinese1, true);
+        // The second press within the window leaves the game.
+        setBack([this, reportExit] {
+            if (reportExit && analytics_) analytics_->exit();
+            NativeUtils::exit();
+        });
+    });
+}
+
+void GameContext::resetBackButton() { armFirstPress(false); }
+
+void GameContext::exitWindowUpdate() {
+    if (!isExitGamePanelOpen) return;
+    if (++exitCounter <= kExitWindowUpdates) return;
+    exitCounter = 0;
+    isExitGamePanelOpen = false;
+    resetBackButton();
+}
+
+// --- focus holder ---
+
+void GameContext::keyboardControl(std::shared_ptr<KeyboardButtonGroup> group) { mKeyboardManager = std::move(group); }
+
+std::shared_ptr<KeyboardButtonGroup> GameContext::getFocusKeyboardButtonGroup() { return mKeyboardManager; }
+
+void GameContext::keyboardRelease() {
+    if (!mKeyboardManager) return;
+    const std::shared_ptr<KeyboardButtonGroup> group = std::move(mKeyboardManager);
+    mKeyboardManager.reset();
+    group->dispose();
+}
+
+void GameContext::tutKeyboardRelease() { keyboardRelease(); }
+
+void GameContext::setKeyboradEnabled(bool enabled) { _keyboradEnabled = enabled; }

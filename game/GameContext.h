@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scope.h"
+#include "engine/core/Signal.h"
 #include "engine/services/Manifest.h"
 #include "engine/services/Playback.h"
+#include "game/gui/FocusHolder.h"
 #include "game/util/CfgXML.h"
 
 namespace engine {
 class AssetPack;
 class BitmapFont;
+class Component;
 class Director;
+class Entity;
 }  // namespace engine
 
 class MovieFactory;
@@ -38,7 +43,7 @@ class UtilsExtension;
 // with their sheets, the bitmap fonts, the parsed tables and name lists, the
 // save, the tutorial and the stamina counter, the equipped items and the gate
 // being played. Every screen and battle object is handed it.
-class GameContext {
+class GameContext : public FocusHolder {
 public:
     // A table without the row the game asks for (tips, settings, gates).
     class MissingRowError : public std::runtime_error {
@@ -61,7 +66,7 @@ public:
                 engine::Director* director, Services services);
     GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack,
                 engine::Director* director);
-    ~GameContext();
+    ~GameContext() override;
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
 
@@ -171,6 +176,57 @@ public:
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
 
+    // --- screen switching ---
+    // Makers of the screens by class name ("HomeScene", "SoldierScene",
+    // "SkillScene", "EquipmentScene", "ShopScene", "SetupScene",
+    // "RankSceneTV", "MapSceneTV", "GameScene"). A change to a screen without
+    // a maker logs "<name> not built yet" and changes nothing.
+    using ScreenMaker = std::function<std::unique_ptr<engine::Component>(GameContext&)>;
+    std::map<std::string, ScreenMaker> screenMakers;
+
+    // Each answers whether the new screen was shown. The title screen is
+    // shown at once, unless its build has already entered the first battle
+    // (false: that battle's change stands).
+    bool enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap);
+    bool enterHomeScene(bool animate = true);
+    bool enterSoldierScene(bool animate = true);
+    bool enterSkillScene(bool animate = true);
+    bool enterEquipmentScene(bool animate = true);
+    bool enterShopScene(bool animate = true);
+    bool enterSetupScene(bool animate = true);
+    bool enterRankScene(bool animate = true);
+    bool enterMapScene(bool animate = true);
+    // Through the loading screen into the battle of the gate (1 to 20).
+    bool enterBattleScene(int gate = 1);
+    // Through the loading screen of the "menu" pack back home.
+    bool backToHomeScene();
+    // The loading screen's pack has loaded: "HomeScene" or "GameScene".
+    void loadingEndTo(const std::string& target);
+
+    // --- Back key ---
+    // Re-arms the home screen's first press; its exit goes without the exit report.
+    void resetBackButton();
+    // The exit window shared with the home screen: open after the first
+    // Back, for 80 frame updates of the home screen.
+    static bool isExitGamePanelOpen;
+    static int exitCounter;
+    static constexpr int kExitWindowUpdates = 80;
+    // One frame update of the home screen: counts the open window down and
+    // re-arms the first press when it has run out.
+    void exitWindowUpdate();
+    // Whether a Back listener of the context is connected.
+    bool backBound() const { return backConnection_.connected(); }
+
+    // --- focus holder ---
+    void keyboardControl(std::shared_ptr<KeyboardButtonGroup> group) override;
+    std::shared_ptr<KeyboardButtonGroup> getFocusKeyboardButtonGroup() override;
+    // Disposes the recorded group (it stops listening) and forgets it.
+    void keyboardRelease();
+    void tutKeyboardRelease();
+    void setKeyboradEnabled(bool enabled);
+    bool _keyboradEnabled = false;
+    std::shared_ptr<KeyboardButtonGroup> mKeyboardManager;
+
 private:
     struct TablesOnly {};
     explicit GameContext(TablesOnly) {}
@@ -183,7 +239,19 @@ private:
     const CfgXML& table(const std::string& key) const;
     std::optional<CfgXML> firstRow(const std::string& key, const std::string& id) const;
 
+    std::unique_ptr<engine::Entity> menuScene(const std::string& name) const;
+    const ScreenMaker* maker(const std::string& name) const;
+    bool enterMenuScene(const std::string& name, bool animate, bool home);
+    void show(std::unique_ptr<engine::Entity> scene, bool animate);
+    void bindBack();
+    void armFirstPress(bool reportExit);
+    void setBack(std::function<void()> fn);
+
     std::shared_ptr<MovieFactory> packFactory_;
     std::shared_ptr<MovieFactory> commonFactory_;
     engine::Playback bgMusic_;
+    engine::Analytics* analytics_ = nullptr;
+    engine::Connection backConnection_;
+    engine::Connection bKeyConnection_;
+    unsigned changeSerial_ = 0;  // one more at every screen change
 };

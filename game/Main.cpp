@@ -1,0 +1,121 @@
+#include "game/Main.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
+#include "engine/render/FillSprite.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Loader.h"
+#include "engine/services/Manifest.h"
+#include "game/display/Label.h"
+#include "game/scene/PreloadScene.h"
+#include "game/util/NativeUtils.h"
+#include "game/util/Stats.h"
+#include "game/util/Utils.h"
+
+std::unique_ptr<Stats> Main::info;
+engine::Director* Main::director = nullptr;
+engine::Entity* Main::placeholder = nullptr;
+std::shared_ptr<engine::AssetPack> Main::bootstrap;
+
+namespace {
+
+constexpr int kStageW = 960, kStageH = 540;
+
+GameContext::Services& services() {
+    static GameContext::Services s;
+    return s;
+}
+
+}  // namespace
+
+void Main::setServices(GameContext::Services s) { services() = s; }
+
+void Main::reset() {
+    info.reset();
+    director = nullptr;
+    placeholder = nullptr;
+    bootstrap.reset();
+    services() = {};
+}
+
+double Main::stageScale(int w, int h) {
+    // In hundredths, exactly: w/960 = 5w/48 and h/540 = 5h/27 hundredths;
+    // the smaller of the two, halves going up.
+    const std::int64_t byWidth = (10 * static_cast<std::int64_t>(w) + 48) / 96;
+    const std::int64_t byHeight = (10 * static_cast<std::int64_t>(h) + 27) / 54;
+    const bool widthSmaller = static_cast<std::int64_t>(w) * 27 <= static_cast<std::int64_t>(h) * 48;
+    return static_cast<double>(widthSmaller ? byWidth : byHeight) / 100;
+}
+
+void Main::OnResize() {
+    engine::App& app = engine::App::instance();
+    const int w = app.stageWidth(), h = app.stageHeight();
+    const double s = stageScale(w, h);
+    engine::Sprite* root = app.root().sprite();
+    root->setScale(s);
+    root->setXY((w - kStageW * s) / 2, (h - kStageH * s) / 2);
+    if (info) info->ShowInfo("stage " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+void Main::main() {
+    engine::App& app = engine::App::instance();
+    engine::Entity& root = app.root();
+
+    info = std::make_unique<Stats>();
+
+    // The letterbox: everything under the root is drawn inside 960x540.
+    auto& stage = root.add<engine::FillSprite>(0x000000, kStageW, kStageH);
+    stage.scissor = engine::Rect{0, 0, kStageW, kStageH};
+
+    // Seen until the first scene covers it.
+    placeholder = &root.addChild("placeholder");
+    auto& label = placeholder->add<Label>();
+    label.set_textColor(0xFFFFFF);
+    label.set_size(18);
+    label.set_text("loading...");
+
+    director = &root.add<engine::Director>();
+
+    const GameContext::Services platform = services();
+    if (engine::Analytics* analytics = platform.analytics) {
+        analytics->configure(90, true, "0.9.2");
+        const std::string appId = NativeUtils::getAppID().value_or("");
+        const std::string channelId = NativeUtils::getChannelID().value_or("");
+        analytics->start(appId, channelId);
+        // Reports the state at once (a resume), then every change.
+        app.watchHidden(root.scope(), [analytics](bool hidden) {
+            if (hidden) {
+                analytics->pause();
+            } else {
+                analytics->resume();
+            }
+        });
+    }
+
+    const engine::AssetList& list = Utils::assetList();
+    const engine::Manifest manifest = engine::Manifest::fromPack(list, "bootstrap");
+    engine::Director* dir = director;
+    engine::Loader(list.folder())
+        .load(root.scope(), manifest,
+              {nullptr,
+               [dir, platform](std::shared_ptr<engine::AssetPack> pack) {
+                   bootstrap = pack;
+                   auto scene = std::make_unique<engine::Entity>("PreloadScene");
+                   scene->add<engine::Sprite>().setScale(0.75);
+                   scene->add<PreloadScene>(std::move(pack), dir, platform);
+                   dir->unwindToScene(std::move(scene));
+               },
+               // Start-up stops on the letterbox; the log says which file failed.
+               [](const std::string& asset, const std::string& message) {
+                   engine::logError("the \"bootstrap\" pack did not load: \"" + asset + "\": " + message);
+               }});
+
+    app.resize.connect(root.scope(), [] { OnResize(); });
+    OnResize();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/GameContext.h"
+
+namespace engine {
+class AssetPack;
+class Director;
+class Entity;
+}  // namespace engine
+class Stats;
+
+// The game's entry point: the letterboxed 960x540 stage with its placeholder
+// text, the one scene director, the analytics start, and the "bootstrap" pack
+// whose load leads on to the preload screen.
+class Main {
+public:
+    Main() = delete;
+
+    // The platform services the game is built on; set before main.
+    static void setServices(GameContext::Services services);
+
+    // Once, before the first frame; needs a running App.
+    static void main();
+    // Scales and centres the stage on the screen (two decimals, halves up).
+    static void OnResize();
+    // The stage scale for a screen of w x h: min(w/960, h/540) to two decimals, halves up.
+    static double stageScale(int w, int h);
+
+    // The debug log, never drawn.
+    static std::unique_ptr<Stats> info;
+    static engine::Director* director;
+    static engine::Entity* placeholder;
+    // The loaded "bootstrap" pack (null until it has loaded).
+    static std::shared_ptr<engine::AssetPack> bootstrap;
+
+    // Forgets the static state (between tests).
+    static void reset();
+};

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/Driver.h"
+#include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/AssetPack.h"
+#include "engine/services/Audio.h"
+#include "engine/services/FakeTransport.h"
+#include "engine/services/Http.h"
+#include "engine/services/Loader.h"
+#include "engine/services/Manifest.h"
+#include "engine/services/MemoryStore.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "engine/services/RecordingAudio.h"
+#include "engine/services/UtilsExtension.h"
+#include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/SaveData.h"
+#include "game/SoundManager.h"
+#include "game/TutorialStepsController.h"
+#include "game/scene/PreloadScene.h"
+#include "game/scene/Prompt.h"
+#include "game/util/Utils.h"
+
+namespace scenes {
+
+inline const std::string kAssets = SG_ASSET_DIR;
+
+// Every log line since the world was made.
+inline std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Stands in for a screen that another part of the game builds.
+struct StandInScreen : engine::Component {
+    explicit StandInScreen(int& built) { ++built; }
+};
+
+}  // namespace scenes
+
+// A running app over the generated packs with a save in memory, the game
+// server faked and the sound recorded: what the preload screen leaves behind.
+class SceneWorld : public ::testing::Test {
+protected:
+    virtual std::unique_ptr<engine::Backend> makeBackend() { return nullptr; }
+    virtual engine::Options options() { return {}; }
+
+    void SetUp() override {
+        if (!std::filesystem::exists(scenes::kAssets + "/asset-list.json"))
+            GTEST_SKIP() << "no generated packs in " << scenes::kAssets;
+        engine::setLogQuiet(true);
+        scenes::logLines().clear();
+        engine::setLogHook([](engine::LogLevel, const std::string& line) { scenes::logLines().push_back(line); });
+        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        Utils::useAssetList(engine::AssetList::load(scenes::kAssets));
+        driver = std::make_unique<engine::Driver>(makeBackend(), options());
+        director = &driver->root().add<engine::Director>();
+        engine::Http::install(std::make_shared<engine::FakeTransport>());
+        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
+        Prompt::reset();
+        dataDir = ::testing::TempDir() + "/scenes-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(dataDir);
+        native = std::make_unique<engine::UtilsExtension>(dataDir);
+    }
+
+    void TearDown() override {
+        if (!driver) return;
+        // The screens go before the contexts they were built on.
+        director->unwindToScene(std::make_unique<engine::Entity>("blank"));
+        engine::collectGarbage();
+        ctx.reset();
+        PreloadScene::releaseContext();
+        Prompt::reset();
+        SoundManager::pack.reset();
+        SoundManager::commonPack.reset();
+        GameContext::commonUIAsset.reset();
+        GameContext::buttonFont.reset();
+        HttpSystem::resetSingleton();
+        engine::Http::shutdown();
+        driver.reset();
+        engine::Audio::shutdown();
+        engine::setLogHook(nullptr);
+        engine::setLogQuiet(false);
+        std::filesystem::remove_all(dataDir);
+    }
+
+    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
+        std::shared_ptr<engine::AssetPack> pack;
+        engine::Scope scope;
+        engine::Loader(Utils::assetList().folder())
+            .load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
+                  {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); }, nullptr});
+        for (int i = 0; i < 1000 && !pack; ++i) driver->step();
+        EXPECT_TRUE(pack) << "pack " << name << " did not load";
+        return pack;
+    }
+
+    GameContext::Services services() { return {&store, &analytics, native.get()}; }
+
+    // The context of a run that starts over the save as it stands, with
+    // stand-ins for the home and battle screens unless told otherwise.
+    GameContext& startRun(bool withScreens = true) {
+        if (!menu || menu->released()) menu = loadPack("menu");
+        if (!common) common = loadPack("common");
+        ctx.reset();
+        ctx = std::make_unique<GameContext>(menu, common, director, services());
+        if (withScreens) {
+            ctx->screenMakers["HomeScene"] = [this](GameContext&) {
+                return std::make_unique<scenes::StandInScreen>(homeBuilt);
+            };
+            ctx->screenMakers["GameScene"] = [this](GameContext&) {
+                return std::make_unique<scenes::StandInScreen>(battleBuilt);
+            };
+        }
+        return *ctx;
+    }
+
+    // A save left with this step and gate 2 open or locked, by an earlier run.
+    void saveLeftAt(int step, bool gate2Open) {
+        GameContext& earlier = startRun();
+        earlier.saveData->set_curTutStep(step);
+        std::vector<int> gates = earlier.saveData->get_gateList();
+        if (gates.size() < 2) gates.resize(2, -1);
+        gates[1] = gate2Open ? 0 : -1;
+        if (gate2Open && gates[0] < 0) gates[0] = 0;
+        earlier.saveData->set_gateList(gates);
+        earlier.saveData->save();
+        ctx.reset();
+    }
+
+    engine::Entity* topScene() const { return director->topScene(); }
+
+    std::unique_ptr<engine::Driver> driver;
+    engine::Director* director = nullptr;
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    std::string dataDir;
+    std::unique_ptr<engine::UtilsExtension> native;
+    std::shared_ptr<engine::AssetPack> menu, common;
+    std::unique_ptr<GameContext> ctx;
+    int homeBuilt = 0, battleBuilt = 0;
+};

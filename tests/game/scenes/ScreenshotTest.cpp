@@ -1,0 +1,61 @@
+#include "SceneWorld.h"
+
+#include <cstdlib>
+
+#include "engine/render/SdlBackend.h"
+#include "game/scene/StartScene.h"
+
+namespace {
+
+// Headless pictures of the screens for a look by eye: run with
+// SG_SCENE_SHOTS=<folder> to write them; skipped otherwise.
+class ScreenShots : public SceneWorld {
+protected:
+    engine::Options options() override {
+        engine::Options o;
+        o.headless = true;
+        return o;
+    }
+    std::unique_ptr<engine::Backend> makeBackend() override {
+        if (!std::getenv("SG_SCENE_SHOTS")) return nullptr;
+        return std::make_unique<engine::SdlBackend>(options(), 960, 540);
+    }
+    void SetUp() override {
+        if (!std::getenv("SG_SCENE_SHOTS")) GTEST_SKIP() << "set SG_SCENE_SHOTS to a folder to write screenshots";
+        SceneWorld::SetUp();
+    }
+    void shot(const std::string& name) {
+        driver->step();
+        std::string error;
+        const std::string path = std::string(std::getenv("SG_SCENE_SHOTS")) + "/" + name + ".png";
+        EXPECT_TRUE(driver->app().backend().screenshot(path, error)) << error;
+    }
+};
+
+TEST_F(ScreenShots, PreloadTitleAndOpening) {
+    auto bootstrap = loadPack("bootstrap");
+    {
+        auto e = std::make_unique<engine::Entity>("preload");
+        e->add<engine::Sprite>().setScale(0.75);
+        auto& preload = e->add<PreloadScene>(bootstrap, director, services());
+        director->unwindToScene(std::move(e));
+        driver->step();
+        preload.glow()->sprite()->setAlpha(0.8);  // the brightest moment of the pulse
+        shot("preload");
+    }
+    for (int i = 0; i < 2000 && !PreloadScene::context(); ++i) driver->step();
+    ASSERT_NE(PreloadScene::context(), nullptr);
+    driver->advanceMs(3000);
+    shot("opening-card");
+    driver->advanceMs(6000);
+    shot("opening-comments");
+
+    PreloadScene::context()->saveData->set_curTutStep(13);
+    PreloadScene::releaseContext();
+    GameContext& c = startRun();
+    c.enterStartScene(bootstrap);
+    driver->step();
+    shot("title");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Driver.h"
+#include "engine/core/Log.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/Audio.h"
+#include "engine/services/FakeTransport.h"
+#include "engine/services/Http.h"
+#include "engine/services/Loader.h"
+#include "engine/services/MemoryStore.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "engine/services/RecordingAudio.h"
+#include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/SaveData.h"
+#include "game/SoundManager.h"
+#include "game/TutorialStepsController.h"
+#include "game/scene/Prompt.h"
+#include "game/util/NativeUtils.h"
+#include "game/util/Utils.h"
+
+namespace world {
+
+inline const std::string kAssets = SG_ASSET_DIR;
+
+// Log lines seen since the world was made.
+inline std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// A screen that stands in for one whose issue has not landed: it only
+// counts its updates and, as the home screen does, drives the exit window.
+class StandIn : public engine::Component {
+public:
+    StandIn(GameContext& ctx, bool home) : ctx_(ctx), home_(home) {}
+    void onUpdate(double) override {
+        ++updates;
+        if (home_) ctx_.exitWindowUpdate();
+    }
+    int updates = 0;
+
+private:
+    GameContext& ctx_;
+    bool home_;
+};
+
+// The game after start-up, headless: the generated "menu" and "common"
+// packs, a context over an in-memory save, recording analytics, audio and
+// native calls, and stand-ins for the screens that are not built yet.
+class World : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kAssets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << kAssets;
+        engine::setLogQuiet(true);
+        logLines().clear();
+        engine::setLogHook([](engine::LogLevel, const std::string& line) { logLines().push_back(line); });
+        audio = &engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        Utils::useAssetList(engine::AssetList::load(kAssets));
+        engine::Http::install(std::make_shared<engine::FakeTransport>());
+        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
+        Prompt::reset();
+        GameContext::isExitGamePanelOpen = false;
+        GameContext::exitCounter = 0;
+        NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
+                          [this] { ++exits; });
+        director = &driver.root().add<engine::Director>();
+    }
+
+    void TearDown() override {
+        ctx.reset();
+        Prompt::reset();
+        HttpSystem::resetSingleton();
+        engine::Http::shutdown();
+        NativeUtils::reset();
+        SoundManager::pack.reset();
+        SoundManager::commonPack.reset();
+        GameContext::commonUIAsset.reset();
+        GameContext::buttonFont.reset();
+        engine::Audio::shutdown();
+        engine::setLogHook(nullptr);
+        engine::setLogQuiet(false);
+    }
+
+    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
+        std::shared_ptr<engine::AssetPack> pack;
+        engine::Loader(kAssets).load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
+                                     {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
+                                      nullptr});
+        for (int i = 0; i < 10000 && !pack; ++i) driver.step();
+        return pack;
+    }
+
+    // Builds the context with the save at the given tutorial step.
+    void start(int tutStep) {
+        store.set("curTutStep", tutStep);
+        store.flush();
+        auto menu = loadPack("menu");
+        auto common = loadPack("common");
+        ASSERT_TRUE(menu && common);
+        ctx = std::make_unique<GameContext>(menu, common, director,
+                                            GameContext::Services{&store, &analytics, nullptr});
+        for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
+                                 "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"}) {
+            const bool home = std::string(name) == "HomeScene";
+            ctx->screenMakers[name] = [home](GameContext& c) { return std::make_unique<StandIn>(c, home); };
+        }
+    }
+
+    engine::Entity* top() const { return director->topScene(); }
+    std::string topName() const { return top() ? top()->name : std::string("(none)"); }
+    bool logged(const std::string& part) const {
+        for (const std::string& l : logLines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int analyticsCount(const std::string& name) const {
+        int n = 0;
+        for (const std::string& e : analytics.names()) n += e == name;
+        return n;
+    }
+    std::vector<std::string> audioActions() const {
+        std::vector<std::string> out;
+        for (const auto& e : static_cast<engine::RecordingAudio&>(audio->backend()).events)
+            out.push_back(e.action + (e.sound.empty() ? "" : " " + e.sound));
+        return out;
+    }
+    // Steps until the top scene has the name (bounded).
+    bool stepUntilTop(const std::string& name, int limit = 20000) {
+        for (int i = 0; i < limit && topName() != name; ++i) driver.step();
+        return topName() == name;
+    }
+
+    engine::Driver driver;
+    engine::Scope scope;
+    engine::Director* director = nullptr;
+    engine::Audio* audio = nullptr;
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    std::unique_ptr<GameContext> ctx;
+    int exits = 0;
+};
+
+}  // namespace world

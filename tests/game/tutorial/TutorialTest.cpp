@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Director.h"
+#include "engine/core/Driver.h"
+#include "engine/core/Log.h"
+#include "engine/render/FillSprite.h"
+#include "engine/render/TextSprite.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Loader.h"
+#include "engine/services/MemoryStore.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "engine/services/RecordingAudio.h"
+#include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/SaveData.h"
+#include "game/SoundManager.h"
+#include "game/TutorialStepsController.h"
+#include "game/display/ScaleImage.h"
+#include "game/movie/TextureImage.h"
+#include "game/scene/Prompt.h"
+#include "game/util/Utils.h"
+
+namespace {
+
+const std::string kAssets = SG_ASSET_DIR;
+
+// A context over the generated packs with an in-memory save at a given step
+// (no game server: nothing is uploaded).
+class Tutorial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kAssets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << kAssets;
+        engine::setLogQuiet(true);
+        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        Utils::useAssetList(engine::AssetList::load(kAssets));
+        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
+        Prompt::reset();
+        director = &driver.root().add<engine::Director>();
+        menu = loadPack("menu");
+        common = loadPack("common");
+        ASSERT_TRUE(menu && common);
+    }
+    void TearDown() override {
+        ctx.reset();
+        Prompt::reset();
+        HttpSystem::resetSingleton();
+        SoundManager::pack.reset();
+        SoundManager::commonPack.reset();
+        GameContext::commonUIAsset.reset();
+        GameContext::buttonFont.reset();
+        engine::Audio::shutdown();
+        engine::setLogQuiet(false);
+    }
+    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
+        std::shared_ptr<engine::AssetPack> pack;
+        engine::Loader(kAssets).load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
+                                     {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
+                                      nullptr});
+        for (int i = 0; i < 10000 && !pack; ++i) driver.step();
+        return pack;
+    }
+    TutorialStepsController& at(int savedStep) {
+        store.set("curTutStep", savedStep);
+        store.flush();
+        ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
+        ctx->saveData->bSaveLock = false;
+        return *ctx->_tsc;
+    }
+    int storedStep() { return store.committed.count("curTutStep") ? std::stoi(store.committed["curTutStep"]) : -99; }
+
+    engine::Driver driver;
+    engine::Scope scope;
+    engine::Director* director = nullptr;
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    std::shared_ptr<engine::AssetPack> menu, common;
+    std::unique_ptr<GameContext> ctx;
+    engine::Entity parent{"screen"};
+};
+
+TEST_F(Tutorial, StepNamesAndTheRunningTutorial) {
+    TutorialStepsController& tsc = at(0);
+    ASSERT_EQ(TutorialStepsController::tutStepStringTable.size(), 14u);
+    EXPECT_EQ(tsc.getCurrentStepDesc(), "DONGHANMONIAN");
+    EXPECT_TRUE(tsc.inTut());
+    EXPECT_FALSE(tsc.jumpThisTut);
+    tsc.currentStep = 12;
+    EXPECT_EQ(tsc.getCurrentStepDesc(), "CHUZHENG2");
+    EXPECT_TRUE(tsc.inTut());
+    tsc.currentStep = 13;
+    EXPECT_EQ(tsc.getCurrentStepDesc(), "END2");
+    EXPECT_FALSE(tsc.inTut());
+    tsc.currentStep = 14;
+    EXPECT_EQ(tsc.getCurrentStepDesc(), "N/A");
+}
+
+TEST_F(Tutorial, StepOperationsByStartingState) {
+    const struct {
+        const char* name;
+        int saved;
+        std::function<void(TutorialStepsController&)> op;
+        int expected;
+    } rows[] = {
+        {"next", 0, [](auto& t) { t.gotoToNextStep(); }, 1},
+        {"to step n", 1, [](auto& t) { t.gotoToStepN(0); }, 0},
+        {"to stage 2", 1, [](auto& t) { t.gotoSTAGE2(); }, 3},
+        {"to the end", 9, [](auto& t) { t.gotoEND(); }, 13},
+        {"next after the end at start: ignored", 13, [](auto& t) { t.gotoToNextStep(); }, 13},
+        {"to step n after the end at start: ignored", 13, [](auto& t) { t.gotoToStepN(0); }, 13},
+        {"to stage 2 after the end at start: still moves", 13, [](auto& t) { t.gotoSTAGE2(); }, 3},
+        {"to the end after the end at start: still stores", 13, [](auto& t) { t.gotoEND(); }, 13},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TutorialStepsController& tsc = at(row.saved);
+        const int flushesBefore = store.flushes;
+        row.op(tsc);
+        EXPECT_EQ(tsc.currentStep, row.expected);
+        EXPECT_EQ(ctx->saveData->get_curTutStep(), row.expected);
+        if (row.expected != row.saved || std::string(row.name).find("still") != std::string::npos) {
+            EXPECT_EQ(storedStep(), row.expected);
+            EXPECT_EQ(store.flushes - flushesBefore, 2);  // the setter saves, then once more
+        } else {
+            EXPECT_EQ(store.flushes, flushesBefore);
+        }
+        ctx.reset();
+    }
+}
+
+TEST_F(Tutorial, SavedStepOutsideTheTableIsBroughtIntoRange) {
+    const struct {
+        int saved, step;
+    } rows[] = {{-3, 0}, {99, 13}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.saved);
+        TutorialStepsController& tsc = at(row.saved);
+        EXPECT_EQ(tsc.currentStep, row.step);
+        EXPECT_NE(tsc.getCurrentStepDesc(), "N/A");
+        ctx.reset();
+    }
+}
+
+TEST_F(Tutorial, MaskLeavesTheRectangleClear) {
+    TutorialStepsController& tsc = at(0);
+    tsc.showMask(&parent, 120, 520, 150, 170);
+    ASSERT_EQ(tsc.fatherOfMaskEntity(), &parent);
+    ASSERT_EQ(tsc.maskEntity()->parent(), &parent);
+    const struct {
+        const char* name;
+        engine::FillSprite* rect;
+        double x, y, w, h;
+    } rows[] = {
+        {"above", tsc.zhezhaoUp, 0, 0, 1280, 520},
+        {"left", tsc.zhezhaoLeft, 0, 520, 120, 171},
+        {"right", tsc.zhezhaoRight, 270, 520, 1280, 170.5},
+        {"below", tsc.zhezhaoDown, 0, 690, 1280, 720},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_DOUBLE_EQ(r.rect->x.get(), r.x);
+        EXPECT_DOUBLE_EQ(r.rect->y.get(), r.y);
+        EXPECT_DOUBLE_EQ(r.rect->width.get(), r.w);
+        EXPECT_DOUBLE_EQ(r.rect->height.get(), r.h);
+        EXPECT_EQ(r.rect->color, 0x111111u);
+        EXPECT_DOUBLE_EQ(r.rect->alpha.get(), 0.8);
+    }
+    // Drawn in the order up, down, left, right.
+    const auto kids = tsc.maskEntity()->children();
+    ASSERT_EQ(kids.size(), 4u);
+    EXPECT_EQ(kids[0]->name, "zhezhaoUp");
+    EXPECT_EQ(kids[1]->name, "zhezhaoDown");
+    EXPECT_EQ(kids[3]->name, "zhezhaoRight");
+
+    // Scale multiplies the rectangle.
+    tsc.showMask(&parent, 10, 20, 30, 40, 2);
+    EXPECT_DOUBLE_EQ(tsc.zhezhaoRight->x.get(), 80);
+    EXPECT_DOUBLE_EQ(tsc.zhezhaoDown->y.get(), 120);
+    EXPECT_EQ(parent.childCount(), 1u);
+}
+
+TEST_F(Tutorial, ArrowStartsBesideThePointAndBobs) {
+    TutorialStepsController& tsc = at(0);
+    const double x = 200, y = 550;
+    tsc.showArrow(&parent, x, y);
+    ASSERT_NE(tsc.arrowSprite, nullptr);
+    const double W = tsc.arrowSprite->naturalWidth(), H = tsc.arrowSprite->naturalHeight();
+    ASSERT_GT(W, 0);
+    const struct {
+        double angle;
+        double x0, y0;
+        bool vertical;
+        double peak;  // the far end of the bob, after 1 s
+    } rows[] = {
+        {0, x - W / 2, y - H, true, y - H - 60},
+        {180, x - W / 2, y + H, true, y + H + 60},
+        {90, x + W, y - H / 2, false, x + W + 60},
+        {270, x - W, y + H / 2, false, x - W - 60},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.angle);
+        tsc.showArrow(&parent, x, y, r.angle);
+        engine::Sprite& s = *tsc.arrowEntity()->sprite();
+        EXPECT_DOUBLE_EQ(s.x.get(), r.x0);
+        EXPECT_DOUBLE_EQ(s.y.get(), r.y0);
+        EXPECT_DOUBLE_EQ(tsc.arrowSprite->rotation.get(), r.angle);
+        engine::AnimValue& moving = r.vertical ? s.y : s.x;
+        const double start = moving.get();
+        for (int i = 0; i < 60; ++i) parent.update(1.0 / 60);
+        EXPECT_NEAR(moving.get(), r.peak, 1e-6);
+        for (int i = 0; i < 60; ++i) parent.update(1.0 / 60);
+        EXPECT_NEAR(moving.get(), start, 1e-6);
+    }
+    // Any other angle only turns the picture.
+    tsc.showArrow(&parent, x, y, 45);
+    EXPECT_DOUBLE_EQ(tsc.arrowSprite->rotation.get(), 45);
+    EXPECT_EQ(parent.childCount(), 1u);
+}
+
+TEST_F(Tutorial, BubbleIsSizedAroundItsText) {
+    TutorialStepsController& tsc = at(0);
+    ASSERT_NE(tsc.duihuabg, nullptr);
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->width.get(), 595);
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->height.get(), 118);
+    EXPECT_DOUBLE_EQ(tsc.textSprite->x.get(), 480);
+    tsc.showText(&parent, "按左右键移动", 10, -20);
+    const double tw = tsc.textSprite->naturalWidth(), th = tsc.textSprite->naturalHeight();
+    ASSERT_GT(tw, 0);
+    EXPECT_DOUBLE_EQ(tsc.textSprite->x.get(), 210);
+    EXPECT_DOUBLE_EQ(tsc.textSprite->y.get(), 80);
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->x.get(), 210 - 0.1 * tw);
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->y.get(), 80 - 0.7 * th);
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->width.get(), std::trunc(1.2 * tw));
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->height.get(), std::trunc(2.4 * th));
+    EXPECT_EQ(tsc.fatherOfTextEntity(), &parent);
+}
+
+TEST_F(Tutorial, RemoveKeepsPiecesAndDisposeMakesNewOnes) {
+    TutorialStepsController& tsc = at(0);
+    tsc.showMask(&parent, 0, 0, 10, 10);
+    tsc.showArrow(&parent, 0, 0);
+    tsc.showText(&parent, "提示");
+    engine::Entity* mask = tsc.maskEntity();
+    tsc.removeAll();
+    EXPECT_EQ(parent.childCount(), 0u);
+    EXPECT_EQ(tsc.fatherOfMaskEntity(), nullptr);
+    tsc.removeAll();  // nothing attached: nothing happens
+    tsc.showMask(&parent, 0, 0, 10, 10);
+    EXPECT_EQ(tsc.maskEntity(), mask);  // reused
+
+    tsc.disposeAll();
+    engine::collectGarbage();
+    EXPECT_EQ(parent.childCount(), 0u);
+    EXPECT_EQ(tsc.maskEntity(), nullptr);
+    tsc.removeText();  // gone: nothing happens
+    tsc.showText(&parent, "提示");
+    EXPECT_EQ(parent.childCount(), 1u);
+    tsc.removeText();
+    EXPECT_EQ(parent.childCount(), 0u);
+}
+
+TEST_F(Tutorial, PiecesGoWithAScreenThatIsDisposed) {
+    TutorialStepsController& tsc = at(0);
+    auto screen = std::make_unique<engine::Entity>("gone");
+    engine::Entity& onStage = driver.root().addChild(std::move(screen));
+    tsc.showMask(&onStage, 0, 0, 10, 10);
+    onStage.dispose();
+    engine::collectGarbage();
+    EXPECT_EQ(tsc.maskEntity(), nullptr);
+    tsc.removeMask();  // nothing to detach
+    tsc.showMask(&parent, 1, 2, 3, 4);
+    ASSERT_NE(tsc.maskEntity(), nullptr);
+    EXPECT_DOUBLE_EQ(tsc.zhezhaoUp->height.get(), 2);
+}
+
+TEST_F(Tutorial, PressHandlersAddUp) {
+    TutorialStepsController& tsc = at(0);
+    int a = 0, b = 0;
+    tsc.changeFuncEnter([&a] { ++a; });
+    tsc.changeFuncEnter([&b] { ++b; });
+    tsc.pressMask();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    tsc.disposeAll();
+    tsc.showMask(&parent, 0, 0, 1, 1);
+    tsc.pressMask();  // a new mask has only its own empty handler
+    EXPECT_EQ(a, 1);
+}
+
+TEST_F(Tutorial, OverAtStartShowsNothing) {
+    TutorialStepsController& tsc = at(13);
+    EXPECT_TRUE(tsc.jumpThisTut);
+    tsc.showMask(&parent, 0, 0, 10, 10);
+    tsc.showArrow(&parent, 0, 0);
+    tsc.showText(&parent, "提示");
+    EXPECT_EQ(parent.childCount(), 0u);
+    TutorialStepsController& fresh = at(0);
+    fresh.showMask(nullptr, 0, 0, 1, 1);  // no parent: nothing
+    EXPECT_EQ(fresh.fatherOfMaskEntity(), nullptr);
+}
+
+}  // namespace
