@@ -573,6 +573,9 @@ void GameContext::keyboardControl(std::shared_ptr<KeyboardButtonGroup> group) { 
 std::shared_ptr<KeyboardButtonGroup> GameContext::getFocusKeyboardButtonGroup() { return mKeyboardManager; }
 
 void GameContext::keyboardRelease() {
+    // A dialog still open goes with the screen under it: left up, it would
+    // hand the focus back to that screen's disposed group.
+    Prompt::dismissPanel();
     if (!mKeyboardManager) return;
     const std::shared_ptr<KeyboardButtonGroup> group = std::move(mKeyboardManager);
     mKeyboardManager.reset();

@@ -222,22 +222,29 @@ void Prompt::closePanel() {
     if (isPanelOpen) close(false);
 }
 
-void Prompt::close(bool ok) {
+void Prompt::dismissPanel() {
+    if (!isPanelOpen) return;
     DialogState& s = state();
-    std::shared_ptr<KeyboardButtonGroup> saved = s.saved.lock();
-    Callback callback = std::move(ok ? s.onOk : s.onCancel);
     s.onOk = nullptr;
     s.onCancel = nullptr;
     s.saved.reset();
-    // Focus back first: reactivated inside this key event, the screen's
-    // group hears only the next key.
-    if (saved) saved->active();
-    if (focusHolder) focusHolder->keyboardControl(saved);
     std::shared_ptr<KeyboardButtonGroup> group = std::move(s.group);
     if (group) group->dispose();
     layer("dialogs").disposeChildren();
     s.ok.reset();
+    s.cancel.reset();
     isPanelOpen = false;
+}
+
+void Prompt::close(bool ok) {
+    DialogState& s = state();
+    std::shared_ptr<KeyboardButtonGroup> saved = s.saved.lock();
+    Callback callback = std::move(ok ? s.onOk : s.onCancel);
+    // Focus back first: reactivated inside this key event, the screen's
+    // group hears only the next key.
+    if (saved) saved->active();
+    if (focusHolder) focusHolder->keyboardControl(saved);
+    dismissPanel();
     // May open another dialog, show a toast or change the screen.
     if (callback) callback();
 }

@@ -44,6 +44,9 @@ public:
     static void popupPanel(const std::string& message, Callback onOk = nullptr, Callback onCancel = nullptr);
     // Closes the open dialog as Cancel does, without the click; nothing when none is open.
     static void closePanel();
+    // Takes an open dialog away without its callbacks and without handing the
+    // focus back (the screen under it is going: a screen change).
+    static void dismissPanel();
 
     // Seconds a toast of this text holds: 0.3 per 5 characters, 0.75 to 2.
     static double holdTime(const std::string& text);

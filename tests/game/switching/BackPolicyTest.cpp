@@ -192,3 +192,33 @@ TEST_F(BackPolicy, EveryChangeReleasesTheFocusHolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen change under an open dialog takes the dialog with the old screen:
+// no callback runs, and the next Back acts for the new screen instead of
+// closing a dialog that would hand the focus to the old screen's group.
+TEST_F(BackPolicy, AScreenChangeTakesAnOpenDialogAway) {
+    start(kOver);
+    ASSERT_TRUE(ctx->enterHomeScene(false));
+    auto homeGroup = std::make_shared<KeyboardButtonGroup>();
+    ctx->keyboardControl(homeGroup);
+    int callbacks = 0;
+    Prompt::popupPanel("?", [&] { ++callbacks; }, [&] { ++callbacks; });
+    ASSERT_TRUE(Prompt::isPanelOpen);
+
+    ASSERT_TRUE(ctx->enterSoldierScene(false));
+    EXPECT_FALSE(Prompt::isPanelOpen);
+    EXPECT_EQ(Prompt::dialogLayer()->childCount(), 0u);
+    EXPECT_EQ(callbacks, 0);
+    auto soldierGroup = std::make_shared<KeyboardButtonGroup>();
+    ctx->keyboardControl(soldierGroup);
+    driver.step(30);
+
+    EXPECT_TRUE(back());
+    driver.step(30);
+    EXPECT_EQ(topName(), "HomeScene");
+    EXPECT_EQ(callbacks, 0);
+}
+
+}  // namespace
