@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/GameTestKit.h"
+
 #include <filesystem>
 
 #include "engine/core/Director.h"
@@ -31,37 +33,20 @@
 
 namespace {
 
-const std::string kAssets = SG_ASSET_DIR;
-
 // Start-up over the generated packs, headless: load "menu" and "common",
 // then build the whole context as the preload screen does.
 class FullContext : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kAssets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << kAssets;
-        engine::setLogQuiet(true);
-        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
-        Utils::useAssetList(engine::AssetList::load(kAssets));
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        gametest::startHeadless();
         director = &driver.root().add<engine::Director>();
     }
-    void TearDown() override {
-        SoundManager::pack.reset();
-        SoundManager::commonPack.reset();
-        GameContext::commonUIAsset.reset();
-        GameContext::buttonFont.reset();
-        engine::Audio::shutdown();
-        engine::setLogQuiet(false);
-    }
+    void TearDown() override { gametest::resetGame(); }
 
     std::shared_ptr<engine::AssetPack> load(const engine::Manifest& manifest) {
-        std::shared_ptr<engine::AssetPack> pack;
         std::vector<std::string> errors;
-        loader.load(scope, manifest,
-                    {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
-                     [&](const std::string& asset, const std::string& message) {
-                         errors.push_back(asset + ": " + message);
-                     }});
-        for (int i = 0; i < 10000 && !pack && errors.empty(); ++i) driver.step();
+        auto pack = gametest::loadManifest(driver, scope, manifest, &errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
         return pack;
     }
@@ -71,7 +56,6 @@ protected:
 
     engine::Driver driver;
     engine::Scope scope;
-    engine::Loader loader{kAssets};
     engine::Director* director = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GuiKit.h"
+#include "tests/support/GameTestKit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/services/AssetList.h"
@@ -25,12 +26,8 @@ protected:
     explicit PromptWorld(std::unique_ptr<engine::Backend> backend = nullptr) : driver(std::move(backend)) {}
 
     void SetUp() override {
-        const std::string assets = SG_ASSET_DIR;
-        if (!std::filesystem::exists(assets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << assets;
-        engine::setLogQuiet(true);
-        audio = &engine::Audio::install(std::make_unique<engine::RecordingAudio>());
-        Utils::useAssetList(engine::AssetList::load(assets));
-        loader = std::make_unique<engine::Loader>(assets);
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        audio = &gametest::startHeadless();
         director = &driver.root().add<engine::Director>();
         auto menu = loadPack("menu");
         auto common = loadPack("common");
@@ -45,23 +42,12 @@ protected:
     void TearDown() override {
         Prompt::reset();
         ctx.reset();
-        SoundManager::pack.reset();
-        SoundManager::commonPack.reset();
-        GameContext::commonUIAsset.reset();
-        GameContext::buttonFont.reset();
-        engine::Audio::shutdown();
-        engine::setLogQuiet(false);
+        gametest::resetGame();
     }
 
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
-        std::shared_ptr<engine::AssetPack> pack;
         std::vector<std::string> errors;
-        loader->load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
-                     {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
-                      [&](const std::string& asset, const std::string& message) {
-                          errors.push_back(asset + ": " + message);
-                      }});
-        for (int i = 0; i < 10000 && !pack && errors.empty(); ++i) driver.step();
+        auto pack = gametest::loadPack(driver, scope, name, &errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
         return pack;
     }
@@ -96,7 +82,6 @@ protected:
     engine::Driver driver;
     engine::Scope scope;
     engine::Audio* audio = nullptr;
-    std::unique_ptr<engine::Loader> loader;
     engine::Director* director = nullptr;
     std::unique_ptr<GameContext> ctx;
     engine::Entity* screenLayer = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GameTestKit.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,13 +36,8 @@
 
 namespace scenes {
 
-inline const std::string kAssets = SG_ASSET_DIR;
-
-// Every log line since the world was made.
-inline std::vector<std::string>& logLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using gametest::kAssets;
+using gametest::logLines;
 
 // Stands in for a screen that another part of the game builds.
 struct StandInScreen : engine::Component {
@@ -57,18 +54,11 @@ protected:
     virtual engine::Options options() { return {}; }
 
     void SetUp() override {
-        if (!std::filesystem::exists(scenes::kAssets + "/asset-list.json"))
-            GTEST_SKIP() << "no generated packs in " << scenes::kAssets;
-        engine::setLogQuiet(true);
-        scenes::logLines().clear();
-        engine::setLogHook([](engine::LogLevel, const std::string& line) { scenes::logLines().push_back(line); });
-        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
-        Utils::useAssetList(engine::AssetList::load(scenes::kAssets));
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        gametest::startHeadless();
+        gametest::captureLog();
         driver = std::make_unique<engine::Driver>(makeBackend(), options());
         director = &driver->root().add<engine::Director>();
-        engine::Http::install(std::make_shared<engine::FakeTransport>());
-        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
-        Prompt::reset();
         dataDir = ::testing::TempDir() + "/scenes-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dataDir);
         native = std::make_unique<engine::UtilsExtension>(dataDir);
@@ -80,28 +70,14 @@ protected:
         director->unwindToScene(std::make_unique<engine::Entity>("blank"));
         engine::collectGarbage();
         ctx.reset();
-        PreloadScene::releaseContext();
-        Prompt::reset();
-        SoundManager::pack.reset();
-        SoundManager::commonPack.reset();
-        GameContext::commonUIAsset.reset();
-        GameContext::buttonFont.reset();
-        HttpSystem::resetSingleton();
-        engine::Http::shutdown();
+        gametest::resetGame();
         driver.reset();
-        engine::Audio::shutdown();
-        engine::setLogHook(nullptr);
-        engine::setLogQuiet(false);
         std::filesystem::remove_all(dataDir);
     }
 
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
-        std::shared_ptr<engine::AssetPack> pack;
         engine::Scope scope;
-        engine::Loader(Utils::assetList().folder())
-            .load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
-                  {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); }, nullptr});
-        for (int i = 0; i < 1000 && !pack; ++i) driver->step();
+        auto pack = gametest::loadPack(*driver, scope, name);
         EXPECT_TRUE(pack) << "pack " << name << " did not load";
         return pack;
     }

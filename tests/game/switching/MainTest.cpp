@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/GameTestKit.h"
+
 #include <filesystem>
 
 #include "engine/core/Director.h"
@@ -61,13 +63,8 @@ TEST(OnResize, ScalesToTwoDecimalsAndCentres) {
 class StartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kAssets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << kAssets;
-        engine::setLogQuiet(true);
-        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
-        Utils::useAssetList(engine::AssetList::load(kAssets));
-        engine::Http::install(std::make_shared<engine::FakeTransport>());
-        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
-        Prompt::reset();
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << kAssets;
+        gametest::startHeadless();
         NativeUtils::fake(
             [this](const std::string& name) -> std::optional<std::string> {
                 calls.push_back(name);
@@ -75,20 +72,7 @@ protected:
             },
             [] {});
     }
-    void TearDown() override {
-        PreloadScene::releaseContext();
-        Main::reset();
-        Prompt::reset();
-        HttpSystem::resetSingleton();
-        engine::Http::shutdown();
-        NativeUtils::reset();
-        SoundManager::pack.reset();
-        SoundManager::commonPack.reset();
-        GameContext::commonUIAsset.reset();
-        GameContext::buttonFont.reset();
-        engine::Audio::shutdown();
-        engine::setLogQuiet(false);
-    }
+    void TearDown() override { gametest::resetGame(); }
 
     engine::Driver driver{std::make_unique<engine::NullBackend>(1280, 720)};
     engine::MemoryStore store;

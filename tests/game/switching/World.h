@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GameTestKit.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,13 +31,8 @@
 
 namespace world {
 
-inline const std::string kAssets = SG_ASSET_DIR;
-
-// Log lines seen since the world was made.
-inline std::vector<std::string>& logLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using gametest::kAssets;
+using gametest::logLines;
 
 // A screen that stands in for one whose issue has not landed: it only
 // counts its updates and, as the home screen does, drives the exit window.
@@ -59,15 +56,9 @@ private:
 class World : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kAssets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << kAssets;
-        engine::setLogQuiet(true);
-        logLines().clear();
-        engine::setLogHook([](engine::LogLevel, const std::string& line) { logLines().push_back(line); });
-        audio = &engine::Audio::install(std::make_unique<engine::RecordingAudio>());
-        Utils::useAssetList(engine::AssetList::load(kAssets));
-        engine::Http::install(std::make_shared<engine::FakeTransport>());
-        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
-        Prompt::reset();
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << kAssets;
+        audio = &gametest::startHeadless();
+        gametest::captureLog();
         GameContext::isExitGamePanelOpen = false;
         GameContext::exitCounter = 0;
         NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
@@ -77,27 +68,10 @@ protected:
 
     void TearDown() override {
         ctx.reset();
-        Prompt::reset();
-        HttpSystem::resetSingleton();
-        engine::Http::shutdown();
-        NativeUtils::reset();
-        SoundManager::pack.reset();
-        SoundManager::commonPack.reset();
-        GameContext::commonUIAsset.reset();
-        GameContext::buttonFont.reset();
-        engine::Audio::shutdown();
-        engine::setLogHook(nullptr);
-        engine::setLogQuiet(false);
+        gametest::resetGame();
     }
 
-    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
-        std::shared_ptr<engine::AssetPack> pack;
-        engine::Loader(kAssets).load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
-                                     {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
-                                      nullptr});
-        for (int i = 0; i < 10000 && !pack; ++i) driver.step();
-        return pack;
-    }
+    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) { return gametest::loadPack(driver, scope, name); }
 
     // Builds the context with the save at the given tutorial step.
     void start(int tutStep) {

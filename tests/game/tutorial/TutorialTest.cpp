@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/GameTestKit.h"
+
 #include <filesystem>
 
 #include "engine/core/Director.h"
@@ -25,42 +27,21 @@
 
 namespace {
 
-const std::string kAssets = SG_ASSET_DIR;
-
 // A context over the generated packs with an in-memory save at a given step
 // (no game server: nothing is uploaded).
 class Tutorial : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kAssets + "/asset-list.json")) GTEST_SKIP() << "no generated packs in " << kAssets;
-        engine::setLogQuiet(true);
-        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
-        Utils::useAssetList(engine::AssetList::load(kAssets));
-        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
-        Prompt::reset();
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        gametest::startHeadless();
         director = &driver.root().add<engine::Director>();
-        menu = loadPack("menu");
-        common = loadPack("common");
+        menu = gametest::loadPack(driver, scope, "menu");
+        common = gametest::loadPack(driver, scope, "common");
         ASSERT_TRUE(menu && common);
     }
     void TearDown() override {
         ctx.reset();
-        Prompt::reset();
-        HttpSystem::resetSingleton();
-        SoundManager::pack.reset();
-        SoundManager::commonPack.reset();
-        GameContext::commonUIAsset.reset();
-        GameContext::buttonFont.reset();
-        engine::Audio::shutdown();
-        engine::setLogQuiet(false);
-    }
-    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
-        std::shared_ptr<engine::AssetPack> pack;
-        engine::Loader(kAssets).load(scope, engine::Manifest::fromPack(Utils::assetList(), name),
-                                     {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
-                                      nullptr});
-        for (int i = 0; i < 10000 && !pack; ++i) driver.step();
-        return pack;
+        gametest::resetGame();
     }
     TutorialStepsController& at(int savedStep) {
         store.set("curTutStep", savedStep);

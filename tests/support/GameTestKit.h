@@ -1,0 +1,99 @@
+#pragma once
+
+// Shared set-up of the tests that run the game headless over the generated
+// packs: the process-wide services it needs, the reset between tests, and
+// loading a whole pack through the real loader.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Driver.h"
+#include "engine/core/Log.h"
+#include "engine/services/AssetList.h"
+#include "engine/services/AssetPack.h"
+#include "engine/services/Audio.h"
+#include "engine/services/FakeTransport.h"
+#include "engine/services/Http.h"
+#include "engine/services/Loader.h"
+#include "engine/services/Manifest.h"
+#include "engine/services/RecordingAudio.h"
+#include "game/GameContext.h"
+#include "game/HttpSystem.h"
+#include "game/Main.h"
+#include "game/SoundManager.h"
+#include "game/scene/PreloadScene.h"
+#include "game/scene/Prompt.h"
+#include "game/util/NativeUtils.h"
+#include "game/util/Utils.h"
+
+namespace gametest {
+
+inline const std::string kAssets = SG_ASSET_DIR;
+
+inline bool havePacks() { return std::filesystem::exists(kAssets + "/asset-list.json"); }
+
+// Log lines seen since captureLog().
+inline std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void captureLog() {
+    logLines().clear();
+    engine::setLogHook([](engine::LogLevel, const std::string& line) { logLines().push_back(line); });
+}
+
+// Quiet logs, recording audio, the generated asset list, a fake game-server
+// transport and a fresh game-server client.
+inline engine::Audio& startHeadless() {
+    engine::setLogQuiet(true);
+    engine::Audio& audio = engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+    Utils::useAssetList(engine::AssetList::load(kAssets));
+    engine::Http::install(std::make_shared<engine::FakeTransport>());
+    HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
+    Prompt::reset();
+    return audio;
+}
+
+// Forgets everything process-wide that the game keeps.
+inline void resetGame() {
+    PreloadScene::releaseContext();
+    Main::reset();
+    Prompt::reset();
+    HttpSystem::resetSingleton();
+    engine::Http::shutdown();
+    NativeUtils::reset();
+    SoundManager::pack.reset();
+    SoundManager::commonPack.reset();
+    GameContext::commonUIAsset.reset();
+    GameContext::buttonFont.reset();
+    engine::Audio::shutdown();
+    engine::setLogHook(nullptr);
+    engine::setLogQuiet(false);
+}
+
+// Loads a manifest over the driver's turns; a failed file is added to
+// `errors` when given (and stops the wait).
+inline std::shared_ptr<engine::AssetPack> loadManifest(engine::Driver& driver, engine::Scope& scope,
+                                                       const engine::Manifest& manifest,
+                                                       std::vector<std::string>* errors = nullptr) {
+    std::shared_ptr<engine::AssetPack> pack;
+    bool failed = false;
+    engine::Loader(kAssets).load(scope, manifest,
+                                 {nullptr, [&](std::shared_ptr<engine::AssetPack> p) { pack = std::move(p); },
+                                  [&](const std::string& asset, const std::string& message) {
+                                      failed = true;
+                                      if (errors) errors->push_back(asset + ": " + message);
+                                  }});
+    for (int i = 0; i < 10000 && !pack && !failed; ++i) driver.step();
+    return pack;
+}
+
+// The same for a whole pack of the generated list.
+inline std::shared_ptr<engine::AssetPack> loadPack(engine::Driver& driver, engine::Scope& scope,
+                                                   const std::string& name,
+                                                   std::vector<std::string>* errors = nullptr) {
+    return loadManifest(driver, scope, engine::Manifest::fromPack(Utils::assetList(), name), errors);
+}
+
+}  // namespace gametest
