@@ -242,3 +242,10 @@ void Utils::AddAssets(engine::Manifest& manifest, const std::string& path) {
     const std::string prefix = pieces.size() > 1 ? pieces[1] : std::string();
     manifest.addPack(assetList(), pieces[0], prefix);
 }
+
+bool Utils::readReal(const std::optional<std::string>& text, double& out) {
+    const double v = realReading(text);
+    if (isNaN(v)) return false;
+    out = v;
+    return true;
+}

@@ -42,6 +42,10 @@ public:
     // The whole text as one number (blank is 0), NaN when any of it is not part of it.
     static double fullReading(std::string_view text);
 
+    // Stores the real reading of a column's text unless it gives no value
+    // (absent, not a number, or -1); answers whether it stored.
+    static bool readReal(const std::optional<std::string>& text, double& out);
+
     // Truncates toward zero into an int; NaN gives 0, out-of-range values saturate.
     static int toInt(double value);
 

@@ -10,12 +10,8 @@ std::vector<std::string> listOr(const std::optional<std::string>& text, std::vec
     return text ? Utils::split(*text) : fallback;
 }
 
-// Real reading of a column; stores it unless the row gives no value.
 bool readReal(const CfgXML& row, const char* column, double& out) {
-    double v = Utils::realReading(row.attribute(column));
-    if (Utils::isNaN(v)) return false;
-    out = v;
-    return true;
+    return Utils::readReal(row.attribute(column), out);
 }
 
 } // namespace

@@ -7,10 +7,7 @@
 namespace {
 
 bool readReal(const CfgXML& row, const char* column, double& out) {
-    double v = Utils::realReading(row.attribute(column));
-    if (Utils::isNaN(v)) return false;
-    out = v;
-    return true;
+    return Utils::readReal(row.attribute(column), out);
 }
 
 void replaceAll(std::string& text, std::string_view placeholder, const std::string& value) {

@@ -10,10 +10,7 @@ double bonus(const CfgXML& row, const char* column) {
 }
 
 bool readReal(const CfgXML& row, const char* column, double& out) {
-    double v = Utils::realReading(row.attribute(column));
-    if (Utils::isNaN(v)) return false;
-    out = v;
-    return true;
+    return Utils::readReal(row.attribute(column), out);
 }
 
 } // namespace

@@ -27,7 +27,7 @@
 
 namespace {
 
-const std::string kAssets = SG_ASSET_DIR;
+using gametest::kAssets;
 
 TEST(OnResize, ScalesToTwoDecimalsAndCentres) {
     const struct {
