@@ -6,18 +6,6 @@
 
 namespace engine {
 
-void Matrix::translate(float x, float y) {
-    tx += a * x + c * y;
-    ty += b * x + d * y;
-}
-
-void Matrix::scale(float sx, float sy) {
-    a *= sx;
-    b *= sx;
-    c *= sy;
-    d *= sy;
-}
-
 void Matrix::rotate(float degrees) {
     const double r = degrees * std::numbers::pi / 180.0;
     const float cs = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
@@ -35,31 +23,34 @@ void Matrix::multiply(const Matrix& m) {
     ty = o.b * m.tx + o.d * m.ty + o.ty;
 }
 
-void Matrix::apply(float x, float y, float& ox, float& oy) const {
-    ox = a * x + c * y + tx;
-    oy = b * x + d * y + ty;
+// Room for deep trees up front, so drawing seldom grows the stack.
+Graphics::Graphics() : stack_(64), top_(stack_.data()), end_(stack_.data() + stack_.size()) {}
+
+Graphics::Graphics(const Graphics& other)
+    : stack_(other.stack_), top_(stack_.data() + (other.top_ - other.stack_.data())),
+      end_(stack_.data() + stack_.size()) {}
+
+Graphics& Graphics::operator=(const Graphics& other) {
+    if (this != &other) {
+        stack_ = other.stack_;
+        top_ = stack_.data() + (other.top_ - other.stack_.data());
+        end_ = stack_.data() + stack_.size();
+    }
+    return *this;
 }
 
-Graphics::Graphics() { stack_.emplace_back(); }
+void Graphics::grow() {
+    const auto depth = top_ - stack_.data();
+    stack_.resize(stack_.size() * 2);
+    top_ = stack_.data() + depth;
+    end_ = stack_.data() + stack_.size();
+}
 
 void Graphics::reset() {
-    const bool wasClipped = stack_.back().clipped;
-    stack_.clear();
-    stack_.emplace_back();
+    const bool wasClipped = top().clipped;
+    top_ = stack_.data();
+    *top_ = State{};
     if (wasClipped) clipChanged();
-}
-
-void Graphics::save() { stack_.push_back(stack_.back()); }
-
-void Graphics::restore() {
-    if (stack_.size() <= 1) return;
-    const bool clipWas = stack_.back().clipped;
-    const Rect before = stack_.back().clip;
-    stack_.pop_back();
-    const State& now = stack_.back();
-    if (clipWas != now.clipped || before.x != now.clip.x || before.y != now.clip.y || before.w != now.clip.w ||
-        before.h != now.clip.h)
-        clipChanged();
 }
 
 void Graphics::applyScissor(float x, float y, float w, float h) {
@@ -81,6 +72,7 @@ void Graphics::applyScissor(float x, float y, float w, float h) {
     }
     s.clip = r;
     s.clipped = true;
+    s.clipSet = true;
     clipChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -14,11 +15,22 @@ struct Rect {
 // A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Matrix {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    void translate(float x, float y);
-    void scale(float sx, float sy);
+    void translate(float x, float y) {
+        tx += a * x + c * y;
+        ty += b * x + d * y;
+    }
+    void scale(float sx, float sy) {
+        a *= sx;
+        b *= sx;
+        c *= sy;
+        d *= sy;
+    }
     void rotate(float degrees);
     void multiply(const Matrix& m);  // this = this * m
-    void apply(float x, float y, float& ox, float& oy) const;
+    void apply(float x, float y, float& ox, float& oy) const {
+        ox = a * x + c * y + tx;
+        oy = b * x + d * y + ty;
+    }
 };
 
 // A picture that back ends can draw; made and owned by a renderer.
@@ -39,10 +51,28 @@ public:
 class Graphics {
 public:
     Graphics();
+    Graphics(const Graphics& other);
+    Graphics& operator=(const Graphics& other);
     virtual ~Graphics() = default;
 
-    void save();
-    void restore();
+    void save() {
+        if (top_ + 1 == end_) grow();
+        State* s = top_ + 1;
+        std::memcpy(static_cast<void*>(s), top_, sizeof(State));
+        s->clipSet = false;
+        top_ = s;
+    }
+    void restore() {
+        if (top_ == stack_.data()) return;
+        const State& was = *top_;
+        const State& now = top_[-1];
+        // The clip is what it was at save() unless a scissor was applied since.
+        const bool clipMoved =
+            was.clipSet && (was.clipped != now.clipped || was.clip.x != now.clip.x || was.clip.y != now.clip.y ||
+                            was.clip.w != now.clip.w || was.clip.h != now.clip.h);
+        top_ = top_ - 1;
+        if (clipMoved) clipChanged();
+    }
     // Back to a single identity state (the start of a frame).
     void reset();
     void translate(float x, float y) { top().m.translate(x, y); }
@@ -65,12 +95,12 @@ public:
     // Repeats the texture over w x h, the last tiles cut at the edge.
     virtual void drawPattern(const Texture& tex, float dx, float dy, float w, float h) = 0;
 
-    const Matrix& matrix() const { return stack_.back().m; }
-    float alpha() const { return stack_.back().alpha; }
-    BlendMode blendMode() const { return stack_.back().blend; }
-    bool hasScissor() const { return stack_.back().clipped; }
-    Rect scissor() const { return stack_.back().clip; }
-    std::size_t depth() const { return stack_.size(); }
+    const Matrix& matrix() const { return top().m; }
+    float alpha() const { return top().alpha; }
+    BlendMode blendMode() const { return top().blend; }
+    bool hasScissor() const { return top().clipped; }
+    Rect scissor() const { return top().clip; }
+    std::size_t depth() const { return static_cast<std::size_t>(top_ - stack_.data()) + 1; }
 
 protected:
     struct State {
@@ -78,14 +108,21 @@ protected:
         float alpha = 1;
         BlendMode blend = BlendMode::Normal;
         bool clipped = false;
+        bool clipSet = false;  // applyScissor ran on this state since its save()
         Rect clip;
     };
-    State& top() { return stack_.back(); }
+    State& top() { return *top_; }
+    const State& top() const { return *top_; }
     // Called when the clip of the current state changes (save/restore/applyScissor).
     virtual void clipChanged() {}
 
 private:
+    void grow();
+
+    // States in use run from the first to top_; the rest is room kept between frames.
     std::vector<State> stack_;
+    State* top_ = nullptr;
+    State* end_ = nullptr;
 };
 
 // Counts what would be drawn; for logic tests and benchmarks.

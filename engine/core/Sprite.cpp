@@ -57,20 +57,22 @@ inline double roundPixel(double v) { return static_cast<double>(static_cast<long
 void drawTree(Entity& e, Graphics& g) {
     Sprite* s = e.sprite();
     if (s) {
-        if (!s->visible || !(s->alpha.get() > 0)) return;
-        g.save();
+        const double alpha = s->alpha.get();
+        if (!s->visible || !(alpha > 0)) return;
         double px = s->x.get(), py = s->y.get();
+        const double rotation = s->rotation.get();
+        const double sx = s->scaleX.get(), sy = s->scaleY.get();
+        const double ax = s->anchorX.get(), ay = s->anchorY.get();
+        g.save();
         if (s->pixelSnapping) {
             px = roundPixel(px);
             py = roundPixel(py);
         }
         if (px != 0 || py != 0) g.translate(static_cast<float>(px), static_cast<float>(py));
-        if (s->rotation.get() != 0) g.rotate(static_cast<float>(s->rotation.get()));
-        if (s->scaleX.get() != 1 || s->scaleY.get() != 1)
-            g.scale(static_cast<float>(s->scaleX.get()), static_cast<float>(s->scaleY.get()));
-        if (s->anchorX.get() != 0 || s->anchorY.get() != 0)
-            g.translate(static_cast<float>(-s->anchorX.get()), static_cast<float>(-s->anchorY.get()));
-        if (s->alpha.get() < 1) g.multiplyAlpha(static_cast<float>(s->alpha.get()));
+        if (rotation != 0) g.rotate(static_cast<float>(rotation));
+        if (sx != 1 || sy != 1) g.scale(static_cast<float>(sx), static_cast<float>(sy));
+        if (ax != 0 || ay != 0) g.translate(static_cast<float>(-ax), static_cast<float>(-ay));
+        if (alpha < 1) g.multiplyAlpha(static_cast<float>(alpha));
         if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
         s->draw(g);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlTexture.h"
@@ -13,20 +14,24 @@ namespace {
 // More tiles than this in one pattern is a caller's mistake; stop there.
 constexpr long kMaxTiles = 1L << 20;
 
+// Alpha 0..1 to 0..255, rounded half up; opaque, clear and NaN without arithmetic.
+inline Uint8 alphaByte(float alpha) {
+    if (alpha >= 1) return 255;
+    if (!(alpha > 0)) return 0;
+    // Exact in double for a float below 255, so this is lround without the call.
+    return static_cast<Uint8>(static_cast<long>(static_cast<double>(alpha * 255.f) + 0.5));
+}
+
 SDL_Color colorOf(std::uint32_t rgb, float alpha) {
-    const float a = std::clamp(alpha, 0.f, 1.f);
     return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
-                     static_cast<Uint8>(rgb & 0xFF), static_cast<Uint8>(std::lround(a * 255.f))};
+                     static_cast<Uint8>(rgb & 0xFF), alphaByte(alpha)};
 }
 
 }  // namespace
 
 SdlGraphics::SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
                          std::shared_ptr<Texture> keep)
-    : ctx_(std::move(context)), target_(target), w_(width), h_(height), keep_(std::move(keep)) {
-    verts_.reserve(1024);
-    indices_.reserve(1536);
-}
+    : ctx_(std::move(context)), target_(target), w_(width), h_(height), keep_(std::move(keep)) {}
 
 SdlGraphics::~SdlGraphics() {
     flush();
@@ -41,6 +46,7 @@ void SdlGraphics::restart(int width, int height) {
     clipDirty_ = true;
     calls_ = quads_ = 0;
     lastSource_ = nullptr;
+    lastPlain_ = nullptr;
 }
 
 SDL_BlendMode SdlGraphics::sdlBlend(BlendMode mode) const {
@@ -61,7 +67,16 @@ SDL_BlendMode SdlGraphics::sdlBlend(BlendMode mode) const {
     return SDL_BLENDMODE_BLEND;
 }
 
-bool SdlGraphics::prepare(SDL_Texture* tex) {
+bool SdlGraphics::prepareBatch(SDL_Texture* tex) {
+    const BlendMode mode = blendMode();
+    if (!clipDirty_ && batchCurrent_ && tex == batchTex_ && mode == batchMode_) {
+        // Same texture, blend and clip as the batch: it just goes on.
+        if (ctx_->pending != this) {
+            if (ctx_->pending) ctx_->pending->flush();
+            ctx_->pending = this;
+        }
+        return true;
+    }
     if (clipDirty_) {
         clipDirty_ = false;
         clipped_ = hasScissor();
@@ -75,36 +90,61 @@ bool SdlGraphics::prepare(SDL_Texture* tex) {
                              static_cast<int>(cy1 - cy0)};
         }
     }
-    if (clipped_ && (clip_.w <= 0 || clip_.h <= 0)) return false;
-    const SDL_BlendMode blend = sdlBlend(blendMode());
+    if (clipped_ && (clip_.w <= 0 || clip_.h <= 0)) {
+        batchCurrent_ = false;
+        return false;
+    }
+    const SDL_BlendMode blend = sdlBlend(mode);
     const bool sameClip = clipped_ == batchClipped_ &&
                           (!clipped_ || (clip_.x == batchClip_.x && clip_.y == batchClip_.y &&
                                          clip_.w == batchClip_.w && clip_.h == batchClip_.h));
-    if (!verts_.empty() && (tex != batchTex_ || blend != batchBlend_ || !sameClip)) flush();
+    if (used_ > 0 && (tex != batchTex_ || blend != batchBlend_ || !sameClip)) flush();
     if (ctx_->pending && ctx_->pending != this) ctx_->pending->flush();
     batchTex_ = tex;
     batchBlend_ = blend;
     batchClipped_ = clipped_;
     batchClip_ = clip_;
+    batchMode_ = mode;
+    batchCurrent_ = true;
     ctx_->pending = this;
     return true;
 }
 
-void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                           SDL_Color c) {
     const Matrix& m = matrix();
     if (ctx_->software && (m.b != 0 || m.c != 0 || m.a < 0 || m.d < 0) && copyTurned(x0, y0, x1, y1, u0, v0, u1, v1, c))
         return;
-    const int base = static_cast<int>(verts_.size());
-    auto vert = [&](float x, float y, float u, float v) {
-        verts_.push_back(SDL_Vertex{{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}, c, {u, v}});
+    if (verts_.size() - used_ < 4) growVertices(4);
+    SDL_Vertex* out = verts_.data() + used_;
+    const Matrix mm = m;  // a copy the vertex stores cannot alias
+    auto vert = [&](SDL_Vertex& o, float x, float y, float u, float v) {
+        o = SDL_Vertex{{mm.a * x + mm.c * y + mm.tx, mm.b * x + mm.d * y + mm.ty}, c, {u, v}};
     };
-    vert(x0, y0, u0, v0);
-    vert(x1, y0, u1, v0);
-    vert(x1, y1, u1, v1);
-    vert(x0, y1, u0, v1);
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    vert(out[0], x0, y0, u0, v0);
+    vert(out[1], x1, y0, u1, v0);
+    vert(out[2], x1, y1, u1, v1);
+    vert(out[3], x0, y1, u0, v1);
+    used_ += 4;
     ++quads_;
+}
+
+void SdlGraphics::growVertices(std::size_t n) {
+    const std::size_t size = std::max({verts_.size() * 2, used_ + n, std::size_t{1024}});
+    verts_.resize(size);
+    // Quad q is the two triangles (4q, 4q+1, 4q+2) and (4q, 4q+2, 4q+3).
+    std::size_t q = indices_.size() / 6;
+    indices_.resize(size / 4 * 6);
+    for (; q < size / 4; ++q) {
+        const int base = static_cast<int>(q * 4);
+        int* i = indices_.data() + q * 6;
+        i[0] = base;
+        i[1] = base + 1;
+        i[2] = base + 2;
+        i[3] = base;
+        i[4] = base + 2;
+        i[5] = base + 3;
+    }
 }
 
 bool SdlGraphics::copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -185,6 +225,39 @@ void SdlGraphics::fillRect(std::uint32_t rgb, float x, float y, float w, float h
 void SdlGraphics::drawSubTexture(const Texture& tex, float dx, float dy, float sx, float sy, float sw,
                                  float sh) {
     if (!ctx_->renderer || !(alpha() > 0)) return;
+    if (&tex == lastPlain_ && plainGeneration_ == ctx_->generation) {
+        // A plain SDL texture, as last time: its own source, at (0, 0).
+        if (sx < 0) {
+            dx -= sx;
+            sw += sx;
+            sx = 0;
+        }
+        if (sy < 0) {
+            dy -= sy;
+            sh += sy;
+            sy = 0;
+        }
+        sw = std::min(sw, plainW_ - sx);
+        sh = std::min(sh, plainH_ - sy);
+        if (!(sw > 0) || !(sh > 0)) return;
+        if (!plainSdl_ || plainSdl_ == target_ || !prepare(plainSdl_)) return;
+        const float ox = 0.f + sx, oy = 0.f + sy;
+        addQuad(dx, dy, dx + sw, dy + sh, ox * plainIw_, oy * plainIh_, (ox + sw) * plainIw_, (oy + sh) * plainIh_,
+                colorOf(0xFFFFFF, alpha()));
+        return;
+    }
+    if (typeid(tex) == typeid(SdlTexture)) {
+        // Its size and SDL texture stay until a texture goes (the generation moves).
+        lastPlain_ = &tex;
+        plainGeneration_ = ctx_->generation;
+        plainSdl_ = static_cast<const SdlTexture&>(tex).sdl();
+        plainW_ = static_cast<float>(tex.width());
+        plainH_ = static_cast<float>(tex.height());
+        plainIw_ = 1.f / plainW_;
+        plainIh_ = 1.f / plainH_;
+        drawSubTexture(tex, dx, dy, sx, sy, sw, sh);
+        return;
+    }
     // Keep the source rectangle inside this texture (a view must not show its neighbours).
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     if (sx < 0) {
@@ -236,19 +309,18 @@ void SdlGraphics::drawPattern(const Texture& tex, float dx, float dy, float w, f
 }
 
 void SdlGraphics::flush() {
-    if (verts_.empty()) return;
+    if (used_ == 0) return;
     if (ctx_->pending == this) ctx_->pending = nullptr;
     SDL_Renderer* r = ctx_->renderer;
     if (r) {
         ctx_->bindTarget(target_);
         SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
         SDL_SetTextureBlendMode(batchTex_, batchBlend_);
-        SDL_RenderGeometry(r, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(r, batchTex_, verts_.data(), static_cast<int>(used_), indices_.data(),
+                           static_cast<int>(used_ / 4 * 6));
         ++calls_;
     }
-    verts_.clear();
-    indices_.clear();
+    used_ = 0;
 }
 
 }  // namespace engine

@@ -42,7 +42,12 @@ protected:
 private:
     // Starts a new batch when texture, blend or clip differ; false when the
     // clip leaves nothing to draw.
-    bool prepare(SDL_Texture* tex);
+    bool prepare(SDL_Texture* tex) {
+        if (!clipDirty_ && batchCurrent_ && tex == batchTex_ && blendMode() == batchMode_ && ctx_->pending == this)
+            return true;
+        return prepareBatch(tex);
+    }
+    bool prepareBatch(SDL_Texture* tex);
     void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     bool copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     SDL_BlendMode sdlBlend(BlendMode mode) const;
@@ -51,9 +56,19 @@ private:
     SDL_Texture* target_;
     int w_, h_;
     std::shared_ptr<Texture> keep_;
+    // Grows the vertex store for n more vertices (and the index pattern with it).
+    void growVertices(std::size_t n);
+
+    // The waiting batch: vertices in use are the first used_ of verts_. Every
+    // quad's indices follow one pattern, so indices_ is written only on growth.
     std::vector<SDL_Vertex> verts_;
+    std::size_t used_ = 0;
     std::vector<int> indices_;
     SDL_Texture* batchTex_ = nullptr;
+    // The blend mode batchBlend_ came from, and whether the batch fields
+    // match the current clip (so an unchanged draw skips the comparisons).
+    BlendMode batchMode_ = BlendMode::Normal;
+    bool batchCurrent_ = false;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     bool batchClipped_ = false;
     SDL_Rect batchClip_{0, 0, 0, 0};
@@ -64,6 +79,11 @@ private:
     const Texture* lastSource_ = nullptr;
     SDL_Texture* lastSdl_ = nullptr;
     unsigned long generation_ = 0;
+    // A plain SDL texture drawn last, with its size and texel steps.
+    const Texture* lastPlain_ = nullptr;
+    SDL_Texture* plainSdl_ = nullptr;
+    float plainW_ = 0, plainH_ = 0, plainIw_ = 0, plainIh_ = 0;
+    unsigned long plainGeneration_ = 0;
     long calls_ = 0, quads_ = 0;
 };
 
