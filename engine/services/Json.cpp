@@ -32,6 +32,9 @@ nlohmann::json Json::parse(std::string_view text, const std::string& what) {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error("JSON error in " + what + " at byte " + std::to_string(e.byte) + ": not valid JSON");
+    } catch (const nlohmann::json::exception& e) {
+        // Such as a number no double holds (1e400).
+        throw std::runtime_error("JSON error in " + what + ": " + e.what());
     }
 }
 

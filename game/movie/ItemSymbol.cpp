@@ -1,6 +1,7 @@
 #include "game/movie/ItemSymbol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/App.h"
@@ -45,11 +46,14 @@ std::shared_ptr<engine::Texture> ItemSymbol::getSubTexture() {
     if (subTexture) return subTexture;
     if (!engine::App::exists()) throw std::runtime_error("frame \"" + name + "\": textures need a running app");
     engine::Backend& backend = engine::App::instance().backend();
-    const int w = static_cast<int>(originalW * scaleV), h = static_cast<int>(originalH * scaleV);
+    // Whole pixels, truncated; a size no texture can have (a scale of 1e-300,
+    // a frame of two billion pixels) is cut to the largest texture side.
+    auto pixels = [](double v) { return std::isfinite(v) && v > 0 ? static_cast<int>(std::min(v, 16384.0)) : 0; };
+    const int w = pixels(originalW * scaleV), h = pixels(originalH * scaleV);
     auto out = backend.createTexture(std::max(w, 0), std::max(h, 0));
     if (texture && w > 0 && h > 0) {
         auto g = backend.drawInto(out);
-        const double down = rotated ? offsetY + width : offsetY;
+        const double down = rotated ? static_cast<double>(offsetY) + width : offsetY;
         g->translate(static_cast<float>(offsetX * scaleV), static_cast<float>(down * scaleV));
         g->scale(static_cast<float>(scaleV), static_cast<float>(scaleV));
         if (rotated) g->rotate(-90);

@@ -129,6 +129,20 @@ TEST_F(SheetImage, FrameTooSmallForItsScaleGivesAnEmptyTexture) {
     EXPECT_EQ(tex->height(), 0);
 }
 
+// Sizes no texture can have stay within bounds instead of overflowing.
+TEST_F(SheetImage, FrameSizesBeyondAnyTextureAreBounded) {
+    pack->addFile("odd.xml",
+                  "<s scale=\"1e-300\"><f n=\"tiny/0.png\" w=\"3\" h=\"3\"/></s>");
+    pack->addTexture("odd", atlas);
+    auto tex = MovieFactory(pack).getMovie("odd")->getTexture("tiny/0");
+    EXPECT_LE(tex->width(), 16384);
+    EXPECT_LE(tex->height(), 16384);
+    pack->addFile("wide.xml", "<s><f n=\"wide/0.png\" r=\"y\" w=\"2147483647\" h=\"2\" oY=\"2\"/></s>");
+    pack->addTexture("wide", atlas);
+    auto wide = MovieFactory(pack).getMovie("wide")->getTexture("wide/0");
+    EXPECT_LE(wide->height(), 16384);
+}
+
 TEST_F(SheetImage, ImagesAndTexturesFallBackToThePacksPlainImages) {
     auto s = factory->getMovie("spin");
     EXPECT_EQ(s->getTexture("bg"), pack->getTexture("bg"));
