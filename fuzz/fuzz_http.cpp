@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // Tokens long enough not to be part of the log's own words.
         const std::string ownWords =
-            "game server: http://fuzz.test/?site=2&o=device 1 /hint/ /syncup/ /sync/ /top/world/";
+            "game server: http://fuzz.test/?site=2&o=device 1 /hint/ /syncup/ /sync/ /top/world/"
+            " HTTP GET failed: Could not connect to server";
         if (token.size() >= 12 && ownWords.find(token) == std::string::npos)
             for (const std::string& line : logged())
                 if (line.find(token) != std::string::npos) fault("a token reached the log", line);

@@ -18,9 +18,10 @@ bool isMd5(const std::string& s) {
     return true;
 }
 
-// A listed name must stay inside its pack folder.
+// A listed name must stay inside its pack folder and name a file.
 bool safeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos)
+        return false;
     std::istringstream parts(name);
     std::string part;
     while (std::getline(parts, part, '/'))

@@ -128,6 +128,7 @@ TEST(AssetListFile, BrokenListsAreNamed) {
         {R"({"p":[{"name":"a.png","bytes":1}]})", "md5"},
         {R"({"p":[{"name":"a.png","bytes":-1,"md5":"d41d8cd98f00b204e9800998ecf8427e"}]})", "bytes"},
         {R"({"p":[{"name":"../up.png","bytes":1,"md5":"d41d8cd98f00b204e9800998ecf8427e"}]})", "bad file name"},
+        {R"({"p":[{"name":"cfg/","bytes":1,"md5":"d41d8cd98f00b204e9800998ecf8427e"}]})", "bad file name"},
         {R"({"p":[{"name":"a.png","bytes":2e322,"md5":"d41d8cd98f00b204e9800998ecf8427e"}]})", "JSON error"},
     };
     for (auto& c : cases) {
