@@ -27,6 +27,24 @@ SDL_Color colorOf(std::uint32_t rgb, float alpha) {
                      static_cast<Uint8>(rgb & 0xFF), alphaByte(alpha)};
 }
 
+// Keeps a source rectangle inside its texture (a view must not show its
+// neighbours), moving the destination with it; false when nothing is left.
+bool clipSource(float tw, float th, float& dx, float& dy, float& sx, float& sy, float& sw, float& sh) {
+    if (sx < 0) {
+        dx -= sx;
+        sw += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        sh += sy;
+        sy = 0;
+    }
+    sw = std::min(sw, tw - sx);
+    sh = std::min(sh, th - sy);
+    return sw > 0 && sh > 0;
+}
+
 }  // namespace
 
 SdlGraphics::SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
@@ -227,19 +245,7 @@ void SdlGraphics::drawSubTexture(const Texture& tex, float dx, float dy, float s
     if (!ctx_->renderer || !(alpha() > 0)) return;
     if (&tex == lastPlain_ && plainGeneration_ == ctx_->generation) {
         // A plain SDL texture, as last time: its own source, at (0, 0).
-        if (sx < 0) {
-            dx -= sx;
-            sw += sx;
-            sx = 0;
-        }
-        if (sy < 0) {
-            dy -= sy;
-            sh += sy;
-            sy = 0;
-        }
-        sw = std::min(sw, plainW_ - sx);
-        sh = std::min(sh, plainH_ - sy);
-        if (!(sw > 0) || !(sh > 0)) return;
+        if (!clipSource(plainW_, plainH_, dx, dy, sx, sy, sw, sh)) return;
         if (!plainSdl_ || plainSdl_ == target_ || !prepare(plainSdl_)) return;
         const float ox = 0.f + sx, oy = 0.f + sy;
         addQuad(dx, dy, dx + sw, dy + sh, ox * plainIw_, oy * plainIh_, (ox + sw) * plainIw_, (oy + sh) * plainIh_,
@@ -258,21 +264,8 @@ void SdlGraphics::drawSubTexture(const Texture& tex, float dx, float dy, float s
         drawSubTexture(tex, dx, dy, sx, sy, sw, sh);
         return;
     }
-    // Keep the source rectangle inside this texture (a view must not show its neighbours).
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-    if (sx < 0) {
-        dx -= sx;
-        sw += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dy -= sy;
-        sh += sy;
-        sy = 0;
-    }
-    sw = std::min(sw, tw - sx);
-    sh = std::min(sh, th - sy);
-    if (!(sw > 0) || !(sh > 0)) return;
+    if (!clipSource(tw, th, dx, dy, sx, sy, sw, sh)) return;
 
     const Texture& src = tex.source();
     if (&src != lastSource_ || generation_ != ctx_->generation) {
