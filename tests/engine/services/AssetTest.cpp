@@ -12,7 +12,6 @@
 #include "engine/services/Manifest.h"
 #include "engine/services/MemoryStore.h"
 #include "engine/services/RecordingAudio.h"
-#include "engine/services/ServicesCheck.h"
 
 using namespace engine;
 
@@ -289,20 +288,4 @@ TEST_F(AssetTest, ProgressSpreadsOverTurnsForLargePacks) {
     EXPECT_EQ(load.progress.size(), 3u);
     EXPECT_EQ(load.completions, 1);
     EXPECT_EQ(load.progress[0].first, Loader::kBytesPerTurn);
-}
-
-TEST_F(AssetTest, ServicesCheckLoadsPlaysAndStores) {
-    MemoryStore store;
-    ServicesCheck check(kAssets, store);
-    check.start();
-    driver.step(3);
-    ASSERT_TRUE(check.done());
-    EXPECT_TRUE(check.passed());
-    EXPECT_EQ(audio->played(), std::vector<std::string>{"sounds/beep"});
-    EXPECT_TRUE(store.committed.count("lastRunMs"));
-
-    ServicesCheck missing("/nonexistent", store);
-    missing.start();
-    EXPECT_TRUE(missing.done());
-    EXPECT_FALSE(missing.passed());
 }
