@@ -78,24 +78,14 @@ private:
         }
         return {};
     }
-    // The server's side of the scramble, written out on its own.
-    static std::string unscramble(const std::string& raw, const std::string& hint) {
+    // The server's side of the scramble, its alphabet written out on its own.
+    static std::string unscrambleWithHint(const std::string& raw, const std::string& hint) {
         std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         for (std::size_t k = 32; k < hint.size(); ++k) {
             const int i = static_cast<unsigned char>(hint[k]) - 65;
             if (i >= 0 && i < 64) std::swap(alphabet[i], alphabet[63 - i]);
         }
-        std::string out;
-        unsigned bits = 0, count = 0;
-        for (char c : raw) {
-            bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
-            count += 6;
-            if (count >= 8) {
-                count -= 8;
-                out += static_cast<char>((bits >> count) & 0xFF);
-            }
-        }
-        return out;
+        return unscramble(raw, alphabet);
     }
 
     std::string answer(const std::string& method, const std::string& target, const std::string& body) {
@@ -111,7 +101,7 @@ private:
             Upload u;
             u.user = user;
             u.keyMatches = field(body, "hk") == engine::Md5::hex(hint.substr(0, 32));
-            u.snapshot = unscramble(field(body, "raw"), hint);
+            u.snapshot = unscrambleWithHint(field(body, "raw"), hint);
             uploads_.push_back(u);
             return R"({"out":1})";
         }

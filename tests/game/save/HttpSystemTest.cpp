@@ -37,21 +37,6 @@ std::string formValue(const std::string& body, const std::string& name) {
     return out;
 }
 
-// Turns an upload's raw text back into the snapshot's bytes.
-std::string unscramble(const std::string& raw, const std::string& alphabet) {
-    std::string out;
-    unsigned bits = 0, count = 0;
-    for (char c : raw) {
-        bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
 class HttpSystemTest : public ::testing::Test {
 protected:
     SaveWorld w;

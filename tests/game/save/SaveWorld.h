@@ -19,6 +19,22 @@
 inline const char* kDefaultUser = "c2FuZ3VvLWdhdGVzIG9mZmxpbmUgcGxheWVyOiBubyBsb2dpbiBoYXMgYW5zd2VyZWQgeWV0Li4u";
 
 // Log lines seen while a world lives.
+// Turns an upload's raw text back into the snapshot's bytes: six bits a
+// character of the alphabet, eight bits a byte, as the server reads it.
+inline std::string unscramble(const std::string& raw, const std::string& alphabet) {
+    std::string out;
+    unsigned bits = 0, count = 0;
+    for (char c : raw) {
+        bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
 inline std::vector<std::string>& loggedLines() {
     static std::vector<std::string> lines;
     return lines;
