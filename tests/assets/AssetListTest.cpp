@@ -81,24 +81,22 @@ TEST(AssetList, TablesAreCopiedUnchanged) {
     }
 }
 
-TEST(AssetList, TwoRunsWriteTheSameBytes) {
-    // Two fresh runs over the same sources (the build's own output may predate a source change).
-    fs::path base = fs::temp_directory_path() / ("sg-assets-" + std::to_string(::getpid()));
-    std::vector<nlohmann::json> lists;
-    for (const char* run : {"a", "b"}) {
-        fs::path out = base / run;
-        fs::remove_all(out);
-        std::string cmd = std::string("\"") + SG_ASSETGEN + "\" --source \"" + SG_SOURCE_ROOT + "\" --out \"" + out.string() +
-                          "\" 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        lists.push_back(readList(out));
-    }
-    for (auto& [pack, entries] : lists[0].items()) {
-        ASSERT_TRUE(lists[1].contains(pack)) << pack;
+TEST(AssetList, AFreshRunWritesTheBytesOfTheBuild) {
+    // The generator is deterministic: a run of its own over the same sources
+    // writes what the build wrote. Its folder is in the build tree.
+    const fs::path out = fs::path(SG_ASSET_DIR).parent_path() / "test-output" / "assetgen-fresh";
+    fs::remove_all(out);
+    const std::string cmd = std::string("\"") + SG_ASSETGEN + "\" --source \"" + SG_SOURCE_ROOT + "\" --out \"" +
+                            out.string() + "\" 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const nlohmann::json fresh = readList(out);
+    const nlohmann::json built = readList(SG_ASSET_DIR);
+    for (auto& [pack, entries] : built.items()) {
+        ASSERT_TRUE(fresh.contains(pack)) << pack;
         std::map<std::string, std::string> second;
-        for (auto& e : lists[1][pack]) second[e.at("name")] = e.at("md5");
+        for (auto& e : fresh[pack]) second[e.at("name")] = e.at("md5");
         EXPECT_EQ(second.size(), entries.size()) << pack;
         for (auto& e : entries) EXPECT_EQ(second[e.at("name")], e.at("md5").get<std::string>()) << pack << "/" << e.at("name");
     }
-    fs::remove_all(base);
+    fs::remove_all(out);
 }
