@@ -10,6 +10,7 @@
 #include "engine/core/KeyScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Recording.h"
+#include "tests/support/ParamName.h"
 
 using namespace engine;
 
@@ -91,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"5 down Enter", "21 up Enter"}},
         ScriptCase{"a wait for a screen that never comes holds the rest", "1 down A\nwait MapSceneTV\n2 up A\n",
                    {{5, "HomeScene"}}, {"1 down A"}}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return gametest::paramName(info.param.what); });
 
 TEST(KeyScript, RefusesBadLinesNamingThem) {
     const char* bad[] = {"1 down",      "x down Enter",   "1 sideways Enter", "1 down Escape", "1 up A extra",

@@ -1,4 +1,5 @@
 #include "World.h"
+#include "tests/support/ParamName.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/scene/LoadingScene.h"
 
@@ -74,12 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"sub-screen in the tutorial: swallowed", Screen::Soldier, kInTut, false, true, "SoldierScene", false},
         Row{"loading into a battle: swallowed", Screen::BattleLoading, kOver, false, true, "LoadingScene", false},
         Row{"loading back home: swallowed", Screen::HomeLoading, kInTut, false, true, "LoadingScene", false}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    [](const auto& info) { return gametest::paramName(info.param.name); });
 
 TEST_F(BackPolicy, SecondPressWithinTheWindowExitsAndReportsOnce) {
     start(kOver);
