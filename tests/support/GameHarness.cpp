@@ -11,6 +11,7 @@
 #include "game/SaveData.h"
 #include "game/scene/PreloadScene.h"
 #include "game/util/NativeUtils.h"
+#include "tests/support/TestOutput.h"
 
 namespace gametest {
 
@@ -138,14 +139,6 @@ std::string GameHarness::screenshot(const std::string& name) {
     return path;
 }
 
-std::string GameHarness::outputDir() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string own = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-tests";
-    for (char& c : own)
-        if (c == '/') c = '_';  // parameterised names
-    const std::string dir = std::string(SG_TEST_OUTPUT_DIR) + "/" + own;
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::string GameHarness::outputDir() { return testOutputDir(); }
 
 }  // namespace gametest

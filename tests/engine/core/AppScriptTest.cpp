@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Recording.h"
 #include "tests/support/ParamName.h"
+#include "tests/support/TestOutput.h"
 
 using namespace engine;
 
@@ -106,7 +107,7 @@ TEST(KeyScript, RefusesBadLinesNamingThem) {
             EXPECT_NE(std::string(e.what()).find("keys.txt:2"), std::string::npos) << e.what();
         }
     }
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = gametest::testOutputDir();
     EXPECT_THROW(KeyScript::load(dir), std::invalid_argument);
     EXPECT_THROW(KeyScript::load(dir + "/no-such-script"), std::invalid_argument);
 }
@@ -199,7 +200,7 @@ struct CounterRun : ScriptedRun {
 };
 
 TEST(Recording, AReplayVerifiesAndAnAlteredDigestFailsAtItsFrame) {
-    const std::string path = ::testing::TempDir() + "/counter.rec";
+    const std::string path = gametest::testOutputDir() + "/counter.rec";
     Options o;
     o.seed = 9;
     o.seedGiven = true;
@@ -248,7 +249,7 @@ TEST(Recording, AReplayVerifiesAndAnAlteredDigestFailsAtItsFrame) {
 }
 
 TEST(Recording, RefusesBadLinesNamingThem) {
-    const std::string path = ::testing::TempDir() + "/bad.rec";
+    const std::string path = gametest::testOutputDir() + "/bad.rec";
     for (const char* text : {"seed x", "300 digest a\n300 digest b", "wait HomeScene", "+3 down A", "x digest a", "5 end\n10 down A"}) {
         {
             std::ofstream out(path, std::ios::trunc);
