@@ -1,9 +1,11 @@
 // The asset list names every file of the ten packs, with the right sizes and digests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -99,4 +101,30 @@ TEST(AssetList, AFreshRunWritesTheBytesOfTheBuild) {
         for (auto& e : entries) EXPECT_EQ(second[e.at("name")], e.at("md5").get<std::string>()) << pack << "/" << e.at("name");
     }
     fs::remove_all(out);
+}
+
+TEST(AssetList, TheFontCharacterFileIsRewrittenOnlyWhenTheSetChanges) {
+    const fs::path dir = fs::path(SG_ASSET_DIR).parent_path() / "test-output" / "font-chars";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path chars = dir / "font-chars.txt";
+    const std::string collect = std::string("\"") + SG_ASSETGEN + "\" --source \"" + SG_SOURCE_ROOT +
+                                "\" --collect-text \"" + chars.string() + "\" 2>/dev/null";
+    ASSERT_EQ(std::system(collect.c_str()), 0) << collect;
+    std::ifstream in(chars, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\xE5\x85\xB3"), std::string::npos) << "the 关 of the gate names";
+
+    // Same sources, same set: the file keeps its time, so the packs are not rebuilt.
+    const auto written = fs::last_write_time(chars);
+    fs::last_write_time(chars, written - std::chrono::hours(1));
+    const auto aged = fs::last_write_time(chars);
+    ASSERT_EQ(std::system(collect.c_str()), 0);
+    EXPECT_EQ(fs::last_write_time(chars), aged);
+
+    // A character file that differs is replaced.
+    std::ofstream(chars, std::ios::trunc) << "x\n";
+    ASSERT_EQ(std::system(collect.c_str()), 0);
+    EXPECT_EQ(fs::file_size(chars), text.size());
+    fs::remove_all(dir);
 }
