@@ -50,11 +50,11 @@ GameHarness::GameHarness(Setup setup) : setup_(std::move(setup)) {
     engine::Options options;
     options.seed = setup_.seed;
     options.seedGiven = true;
+    // Frames are drawn only for screenshot(), as a headless run does.
+    options.headless = true;
     std::unique_ptr<engine::Backend> backend;
     if (setup_.pictures) {
-        engine::Options sdl = options;
-        sdl.headless = true;
-        backend = std::make_unique<engine::SdlBackend>(sdl, setup_.width, setup_.height);
+        backend = std::make_unique<engine::SdlBackend>(options, setup_.width, setup_.height);
     } else {
         backend = std::make_unique<engine::NullBackend>(setup_.width, setup_.height);
     }
@@ -135,6 +135,7 @@ bool GameHarness::logged(const std::string& part) const {
 std::string GameHarness::screenshot(const std::string& name) {
     const std::string path = outputDir() + "/" + name + ".png";
     std::string error;
+    driver_->app().draw();
     EXPECT_TRUE(driver_->app().backend().screenshot(path, error)) << "screenshot " << path << ": " << error;
     return path;
 }
