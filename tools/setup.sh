@@ -5,7 +5,9 @@ sg_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # One set of flags per build folder: ./run and ./test share build/release
 # without either recompiling what the other built.
+# shellcheck disable=SC2034  # used by ./run and ./test
 sg_release_flags=(-DCMAKE_BUILD_TYPE=Release -DSG_WERROR=ON)
+# shellcheck disable=SC2034
 sg_asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DSG_SANITIZE=ON -DSG_WERROR=ON)
 
 sg_missing_packages() {
