@@ -9,6 +9,9 @@
 #include "engine/services/Loader.h"
 #include "engine/services/Manifest.h"
 #include "game/movie/MovieFactory.h"
+#include "game/scene/rankScene/RankSceneTV.h"
+#include "game/scene/settingScene/SetupScene.h"
+#include "game/scene/shopScene/ShopScene.h"
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
 #include "game/util/Utils.h"
@@ -95,6 +98,9 @@ void PreloadScene::packsLoaded(std::shared_ptr<engine::AssetPack> commonPack) {
     auto& slot = contextSlot();
     slot = std::make_unique<GameContext>(menuPack_, std::move(commonPack), director, services_);
     GameContext& ctx = *slot;
+    ctx.screenMakers["ShopScene"] = [](GameContext& c) { return std::make_unique<ShopScene>(c); };
+    ctx.screenMakers["RankSceneTV"] = [](GameContext& c) { return std::make_unique<RankSceneTV>(c); };
+    ctx.screenMakers["SetupScene"] = [](GameContext& c) { return std::make_unique<SetupScene>(c); };
     // The title screen replaces this screen at once.
     ctx.enterStartScene(bootstrap);
     ctx.setKeyboradEnabled(true);
