@@ -112,7 +112,7 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     // 11. Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
-        http.onInit.connect([&http] { http.syncData([](const std::string&) {}); });
+        http.onInit.connect(scope_, [this, &http] { http.syncData(scope_, [](const std::string&) {}); });
     }
     // 12. The B key acts as Back for whatever listens to Back.
     if (engine::App::exists()) {
@@ -131,6 +131,7 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     : GameContext(std::move(menuPack), std::move(commonPack_), director_, Services{}) {}
 
 GameContext::~GameContext() {
+    scope_.cut();
     backConnection_.disconnect();
     bKeyConnection_.disconnect();
     if (mKeyboardManager) mKeyboardManager->dispose();

@@ -253,5 +253,6 @@ private:
     engine::Analytics* analytics_ = nullptr;
     engine::Connection backConnection_;
     engine::Connection bKeyConnection_;
+    engine::Scope scope_;  // the login's listener and the sync it sends
     unsigned changeSerial_ = 0;  // one more at every screen change
 };
