@@ -177,10 +177,9 @@ public:
     static const std::vector<std::string>& tableKeys();
 
     // --- screen switching ---
-    // Makers of the screens by class name ("HomeScene", "SoldierScene",
-    // "SkillScene", "EquipmentScene", "ShopScene", "SetupScene",
-    // "RankSceneTV", "MapSceneTV", "GameScene"). A change to a screen without
-    // a maker logs "<name> not built yet" and changes nothing.
+    // Makers of the screens by class name (the names of ScreenRegistry,
+    // which fills this map). A change to a screen without a maker logs
+    // "<name> not built yet" and changes nothing.
     using ScreenMaker = std::function<std::unique_ptr<engine::Component>(GameContext&)>;
     std::map<std::string, ScreenMaker> screenMakers;
 
