@@ -62,11 +62,8 @@ void RankSceneTV::onAdded() {
 
     engine::Timers& timers = engine::App::instance().timers();
     timer = timers.every(scope(), kTimeoutMs, [this] { onTimeout(); });
-    // The screen owns the reply: one that comes after it was left is dropped.
-    std::weak_ptr<void> alive = scope().token();
-    HttpSystem::get_singleton().getTopWorld([this, alive](const std::string& reply) {
-        if (!alive.expired()) onReply(reply);
-    });
+    // The screen owns the request: a reply after it was left is dropped.
+    HttpSystem::get_singleton().getTopWorld(scope(), [this](const std::string& reply) { onReply(reply); });
 
     auto& panel = screen.addChild("dialogBG").add<ScaleImage>(menu.getTexture("dialogBG"), engine::Rect{59, 46, 15, 6});
     panel.setSize(600, 464);
