@@ -12,6 +12,8 @@
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
 #include "game/util/Utils.h"
+#include "game/scene/homeScene/HomeScene.h"
+#include "game/scene/mapScene/MapSceneTV.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ void PreloadScene::packsLoaded(std::shared_ptr<engine::AssetPack> commonPack) {
     auto& slot = contextSlot();
     slot = std::make_unique<GameContext>(menuPack_, std::move(commonPack), director, services_);
     GameContext& ctx = *slot;
+    ctx.screenMakers["HomeScene"] = [](GameContext& c) { return std::make_unique<HomeScene>(c); };
+    ctx.screenMakers["MapSceneTV"] = [](GameContext& c) { return std::make_unique<MapSceneTV>(c); };
     // The title screen replaces this screen at once.
     ctx.enterStartScene(bootstrap);
     ctx.setKeyboradEnabled(true);
