@@ -18,6 +18,8 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/scene/Prompt.h"
+#include "game/scene/homeScene/HomeScene.h"
+#include "game/scene/mapScene/MapSceneTV.h"
 #include "tests/support/GameTestKit.h"
 
 namespace menuworld {
@@ -56,6 +58,34 @@ protected:
         for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
                                  "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"})
             ctx->screenMakers[name] = [](GameContext&) { return std::make_unique<StandIn>(); };
+        ctx->screenMakers["HomeScene"] = [](GameContext& c) { return std::make_unique<HomeScene>(c); };
+        ctx->screenMakers["MapSceneTV"] = [](GameContext& c) { return std::make_unique<MapSceneTV>(c); };
+    }
+
+    // The game is closed and started again over the same store.
+    void restart() {
+        closeGame();
+        start();
+    }
+    // Closes the game; the store stays (start() opens it again).
+    void closeGame() {
+        driver.root().remove(*director);
+        driver.root().disposeChildren();
+        engine::collectGarbage();
+        ctx.reset();
+        Prompt::reset();
+        GameContext::isExitGamePanelOpen = false;
+        GameContext::exitCounter = 0;
+        director = &driver.root().add<engine::Director>();
+    }
+
+    // The device Back key; answers whether the game took it.
+    bool back() {
+        engine::Keyboard& keys = driver.app().keyboard();
+        const bool consumed = keys.backPressed();
+        keys.backReleased();
+        engine::collectGarbage();
+        return consumed;
     }
 
     engine::Entity* top() const { return director->topScene(); }

@@ -129,7 +129,7 @@ void MapSceneTV::onAdded() {
     startBattlePanel = &panel.add<StartBattlePanel>(ctx_);
     startBattlePanel->visible = false;
     startBattlePanel->backBtn->get_keyEnter().connect(scope(), [this] { hideStartBattlePanel(); });
-    startBattlePanel->startBtn->get_keyEnter().connect(scope(), [this] { startBattlePanel->onStart(); });
+    startBattlePanel->startBtn->get_keyEnter().connect(scope(), [this] { startBattlePanel->startBattle(); });
 
     buildGroups();
 

@@ -110,7 +110,7 @@ void StartBattlePanel::updateBattle(int g) {
     sc->run(engine::animateTo(alpha, 1, 0.3));
 }
 
-void StartBattlePanel::onStart() {
+void StartBattlePanel::startBattle() {
     if (enterPaidBattle(ctx_, level + 1)) return;
     if (ctx_.saveData->power.get() >= kPowerCost) return;
     GameContext& ctx = ctx_;

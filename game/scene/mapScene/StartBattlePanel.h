@@ -32,8 +32,8 @@ public:
     // is taken only once the change is accepted. False when there is too
     // little stamina or the change was refused (logged); nothing is paid then.
     static bool enterPaidBattle(GameContext& ctx, int gate);
-    // Start: the battle, or with too little stamina the shop dialog.
-    void onStart();
+    // Enter on Start: the battle, or with too little stamina the shop dialog.
+    void startBattle();
 
     int level = 0;
     engine::TextSprite* taskLabel = nullptr;
