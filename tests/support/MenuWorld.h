@@ -1,8 +1,8 @@
 #pragma once
 
 // A game after start-up over the generated "menu" and "common" packs, with a
-// prepared in-memory save: for the tests of the menu screens. Screens not
-// under test are stand-ins that only carry their name.
+// prepared in-memory save: for the tests of the menu screens, entered by
+// call. Screens not built yet are stand-ins that only carry their name.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/scene/Prompt.h"
+#include "game/ScreenRegistry.h"
 #include "game/scene/homeScene/HomeScene.h"
 #include "game/scene/mapScene/MapSceneTV.h"
 #include "tests/support/GameTestKit.h"
@@ -58,8 +59,7 @@ protected:
         for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
                                  "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"})
             ctx->screenMakers[name] = [](GameContext&) { return std::make_unique<StandIn>(); };
-        ctx->screenMakers["HomeScene"] = [](GameContext& c) { return std::make_unique<HomeScene>(c); };
-        ctx->screenMakers["MapSceneTV"] = [](GameContext& c) { return std::make_unique<MapSceneTV>(c); };
+        ScreenRegistry::registerScreens(*ctx);
     }
 
     // The game is closed and started again over the same store.

@@ -1,0 +1,13 @@
+#include "game/ScreenRegistry.h"
+
+#include "engine/core/Component.h"
+#include "game/scene/homeScene/HomeScene.h"
+#include "game/scene/mapScene/MapSceneTV.h"
+
+// A screen joins the game with one line here, for example
+//     ctx.screenMakers[kHomeScene] = maker<HomeScene>();
+// A change to a screen without a maker is logged and changes nothing.
+void ScreenRegistry::registerScreens(GameContext& ctx) {
+    ctx.screenMakers[kHomeScene] = maker<HomeScene>();
+    ctx.screenMakers[kMapSceneTV] = maker<MapSceneTV>();
+}
