@@ -116,6 +116,8 @@ public:
     std::shared_ptr<SheetSprite> packAsset;        // sheet "menu2" of the menu pack
     std::shared_ptr<SheetSprite> commonPackAsset;  // sheet "common"
     static std::shared_ptr<SheetSprite> commonUIAsset;
+    // The sheet reader of the current pack: each sheet parsed once per pack.
+    MovieFactory& packFactory() const { return *packFactory_; }
 
     // --- fonts ---
     Font Arial;
