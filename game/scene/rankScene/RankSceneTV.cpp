@@ -9,7 +9,6 @@
 #include "game/GameContext.h"
 #include "game/HttpSystem.h"
 #include "game/SaveData.h"
-#include "game/component/ButtonChangeScale.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -74,8 +73,8 @@ void RankSceneTV::onAdded() {
     prevGloiw = &picture(*blowContainer, menu, "rank/prevBtn2", 380, 407);
     nextGloiw = &picture(*blowContainer, menu, "rank/nextBtn2", 894, 407);
 
-    nextBtn = &arrow("rank/nextBtn", 894, 407);
-    prevBtn = &arrow("rank/prevBtn", 380, 407);
+    nextBtn = &pictureButton(screen, menu, "nextBtn", "rank/nextBtn", 894, 407);
+    prevBtn = &pictureButton(screen, menu, "prevBtn", "rank/prevBtn", 380, 407);
     // In no group: only a pointer press reaches them.
     prevBtn->get_keyEnter().connect(scope(), [this] {
         if (curPage > 0) showPage(curPage - 1);
@@ -107,15 +106,6 @@ void RankSceneTV::onAdded() {
         blowContainer->sprite()->visible = false;
     });
     (void)bar;
-}
-
-KeyboardButton& RankSceneTV::arrow(const std::string& name, double x, double y) {
-    const SheetSprite& menu = *ctx_.packAsset;
-    engine::Entity& e = owner()->addChild(name);
-    auto& b = e.add<KeyboardButton>(menu.getImage(name + "1"), "", menu.getImage(name + "2"));
-    e.add<ButtonChangeScale>(1);
-    b.setXY(x, y);
-    return b;
 }
 
 void RankSceneTV::buildSelfRow() {

@@ -70,6 +70,5 @@ public:
 
 private:
     void buildSelfRow();
-    KeyboardButton& arrow(const std::string& name, double x, double y);
     void setPageNumber();
 };

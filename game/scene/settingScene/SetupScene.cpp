@@ -75,10 +75,7 @@ void SetupScene::onAdded() {
     portrait->setScale(2.0 / 3.0);
     picture(screen, menu, "setup/headIconBg", 508, 174, false);
 
-    engine::Entity& diceEntity = screen.addChild("diceBtn");
-    diceBtnPool = &diceEntity.add<KeyboardButton>(menu.getImage("setup/diceBtn1"), "", menu.getImage("setup/diceBtn2"));
-    diceEntity.add<ButtonChangeScale>(1);
-    diceBtnPool->setXY(742, 216);
+    diceBtnPool = &pictureButton(screen, menu, "diceBtn", "setup/diceBtn", 742, 216);
     changeNameLabel = &picture(screen, menu, "setup/changeNameLabel", 662, 136, false);
     changeNameLabel->setAlpha(0);
 
