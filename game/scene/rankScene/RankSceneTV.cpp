@@ -83,11 +83,12 @@ void RankSceneTV::onAdded() {
         if (curPage < pageNum - 1) showPage(curPage + 1);
     });
 
-    pageNumTxt = &text(screen, "pageNumTxt", ctx_.rankNum, 637, 578);
-    setText(*pageNumTxt, "1", Align::Centre);
     picture(screen, menu, "rank/title", 640, 137);
     pageTxt = &picture(screen, menu, "rank/pageTxt", 637, 578);
     pageTxt->visible = false;
+    // Over its caption, which would hide it.
+    pageNumTxt = &text(screen, "pageNumTxt", ctx_.rankNum, 637, 578);
+    setText(*pageNumTxt, "1", Align::Centre);
 
     buildSelfRow();
     setPage();
