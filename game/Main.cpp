@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
@@ -14,6 +15,7 @@
 #include "engine/services/Md5.h"
 #include "engine/services/Manifest.h"
 #include "game/SaveData.h"
+#include "game/ScreenRegistry.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
 #include "game/util/NativeUtils.h"
@@ -24,6 +26,7 @@ std::unique_ptr<Stats> Main::info;
 engine::Director* Main::director = nullptr;
 engine::Entity* Main::placeholder = nullptr;
 std::shared_ptr<engine::AssetPack> Main::bootstrap;
+std::unique_ptr<GameContext> Main::context_;
 
 namespace {
 
@@ -38,7 +41,19 @@ GameContext::Services& services() {
 
 void Main::setServices(GameContext::Services s) { services() = s; }
 
+GameContext& Main::makeContext(std::shared_ptr<engine::AssetPack> menuPack,
+                               std::shared_ptr<engine::AssetPack> commonPack, engine::Director* dir,
+                               GameContext::Services s) {
+    if (context_) throw std::logic_error("the game context is made once");
+    context_ = std::make_unique<GameContext>(std::move(menuPack), std::move(commonPack), dir, s);
+    ScreenRegistry::registerScreens(*context_);
+    return *context_;
+}
+
+void Main::releaseContext() { context_.reset(); }
+
 void Main::reset() {
+    releaseContext();
     info.reset();
     director = nullptr;
     placeholder = nullptr;
@@ -108,7 +123,7 @@ void Main::main() {
               {nullptr,
                [dir, platform](std::shared_ptr<engine::AssetPack> pack) {
                    bootstrap = pack;
-                   auto scene = std::make_unique<engine::Entity>("PreloadScene");
+                   auto scene = std::make_unique<engine::Entity>(ScreenRegistry::kPreloadScene);
                    scene->add<engine::Sprite>().setScale(0.75);
                    scene->add<PreloadScene>(std::move(pack), dir, platform);
                    engine::App::instance().screenShown(scene->name);
@@ -125,7 +140,7 @@ void Main::main() {
         return top ? top->name : std::string("none");
     });
     app.digest().add(root.scope(), "save", [] {
-        const GameContext* ctx = PreloadScene::context();
+        const GameContext* ctx = Main::context();
         if (!ctx || !ctx->saveData) return std::string("none");
         nlohmann::json stored = nlohmann::json::array();
         for (const auto& [key, value] : ctx->saveData->storedValues()) stored.push_back({key, value});

@@ -9,7 +9,6 @@
 #include "game/GameContext.h"
 #include "game/Main.h"
 #include "game/SaveData.h"
-#include "game/scene/PreloadScene.h"
 #include "game/util/NativeUtils.h"
 #include "tests/support/TestOutput.h"
 
@@ -109,7 +108,7 @@ std::string GameHarness::topScreen() const {
     return top ? top->name : std::string();
 }
 
-GameContext* GameHarness::context() const { return PreloadScene::context(); }
+GameContext* GameHarness::context() const { return Main::context(); }
 
 SaveData& GameHarness::save() const {
     GameContext* ctx = context();
