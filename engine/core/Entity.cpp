@@ -103,6 +103,14 @@ Entity& Entity::addChild(std::string childName) {
     return addChild(std::make_unique<Entity>(std::move(childName)));
 }
 
+void Entity::sortChildren(const std::function<bool(const Entity&, const Entity&)>& less) {
+    // Freed slots go last.
+    std::stable_sort(children_.begin(), children_.end(), [&less](const auto& a, const auto& b) {
+        if (!a || !b) return a && !b;
+        return less(*a, *b);
+    });
+}
+
 std::unique_ptr<Entity> Entity::removeChild(Entity& child) {
     for (auto& slot : children_) {
         if (slot.get() != &child) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     // Detaches a child without disposing it (it stops if it was running).
     std::unique_ptr<Entity> removeChild(Entity& child);
     void disposeChildren();
+    // Reorders the children by a stable sort, with no stop or start notifications.
+    void sortChildren(const std::function<bool(const Entity&, const Entity&)>& less);
     void dispose();
 
     // The entity's sprite, if it has one (any sprite kind).

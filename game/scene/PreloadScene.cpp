@@ -1,5 +1,7 @@
 #include "game/scene/PreloadScene.h"
 
+#include "game/scene/GameScene.h"
+
 #include "engine/core/Action.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -95,6 +97,7 @@ void PreloadScene::packsLoaded(std::shared_ptr<engine::AssetPack> commonPack) {
     auto& slot = contextSlot();
     slot = std::make_unique<GameContext>(menuPack_, std::move(commonPack), director, services_);
     GameContext& ctx = *slot;
+    ctx.screenMakers["GameScene"] = [](GameContext& c) { return std::make_unique<GameScene>(c); };
     // The title screen replaces this screen at once.
     ctx.enterStartScene(bootstrap);
     ctx.setKeyboradEnabled(true);
