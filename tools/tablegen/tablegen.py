@@ -261,17 +261,20 @@ def soldier_upgrade_rows():
     return rows
 
 
-# Enemy soldiers mirror the player's soldier of the same kind at the same
-# level: a gate that places them at level n meets a player whose own soldiers
-# of that level stand even with them, and the hero's weapon decides the lane.
+# Enemy soldiers are four fifths of the player's soldier of the same kind at
+# the same level: the enemy comes in a steady stream without a general of its
+# own in the lane, so each of its soldiers must fall to two of the hero's hits
+# at the level a gate places them (gate 1: 180 HP against 84 + 140).
+ENEMY_SHARE = 0.8
 ENEMY_OF = {"s004": ("s001", "敌方枪兵"), "s005": ("s002", "敌方弓兵"), "s006": ("s003", "敌方盾兵")}
 
 
 def enemy_soldier_rows(player_rows):
     rows = []
     for eid, (mine, name) in ENEMY_OF.items():
-        item = [{"id": eid, "name": name, "lv": r["lv"], "needGate": -1, "needLvl": -1, "atk": r["atk"],
-                 "def": -1, "hp": r["hp"], "costCoin": -1, "costGold": -1}
+        item = [{"id": eid, "name": name, "lv": r["lv"], "needGate": -1, "needLvl": -1,
+                 "atk": int(round(r["atk"] * ENEMY_SHARE)), "def": -1, "hp": round_to(r["hp"] * ENEMY_SHARE, 5),
+                 "costCoin": -1, "costGold": -1}
                 for r in player_rows if r["id"] == mine]
         assert [r["lv"] for r in item] == list(LEVELS)
         rows += item

@@ -334,6 +334,11 @@ TEST(TableIntegrity, EveryNamedIdExistsInTheTableItNames) {
         ASSERT_NE(it, byType.end()) << "gate " << text(r, "gate") << " type " << text(r, "type");
         EXPECT_TRUE(it->second.count(text(r, "id"))) << "gate " << text(r, "gate") << " " << text(r, "id");
         EXPECT_TRUE(ids(gate).count(text(r, "gate"))) << text(r, "gate");
+        // A spawn row with a period of 0 or less would spawn a wave every frame.
+        if (text(r, "type") != "building") {
+            EXPECT_GT(real(r, "appear").value_or(3) + real(r, "interval").value_or(0), 0)
+                << "gate " << text(r, "gate") << " " << text(r, "id");
+        }
     }
     std::set<std::string> units = ids(soldier);
     for (const auto& s : {ids(hero), ids(building)}) units.insert(s.begin(), s.end());
