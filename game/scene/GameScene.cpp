@@ -123,6 +123,8 @@ GameScene::GameScene(GameContext& ctx)
     if (engine::Analytics* a = ctx.analytics()) a->levelBegin(std::to_string(gateIDBeforeWin + 1));
 
     if (app()) {
+        // The battle log's hash joins the run's digest while the battle lasts.
+        app()->digest().add(scope(), "battle", [this] { return std::to_string(log_->hash()); });
         // Wall clock, owned by the scene: the warm-up sprites go after 10 s.
         engine::Handle<engine::Entity> warm = preShowLayer->handle();
         app()->timers().after(scope(), 10000, [warm] {

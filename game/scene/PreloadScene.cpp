@@ -1,6 +1,5 @@
 #include "game/scene/PreloadScene.h"
 
-
 #include "engine/core/Action.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
