@@ -57,6 +57,7 @@ double Building::getWalkLine() const {
 }
 
 void Building::onLogic(double dt) {
+    // The flicker and the cool-down count the battle clock.
     if (shakeT > 0) {
         shakeT -= dt;
         const double p = std::max(0.0, shakeT / 0.1);
@@ -84,6 +85,7 @@ void Building::onLogic(double dt) {
     blast->scaleX.set(dir);
     blast->setXY(x.get() + shootPos.x, y.get() + shootPos.y);
     SheetSprite* b = blast.get();
+    // Gone when its animation first completes (world time).
     engine::Handle<engine::Entity> e = scene->AddObject(std::move(blast));
     b->onComplete.connect(b->scope(), [e] {
         if (engine::Entity* blastEntity = e.get()) blastEntity->dispose();

@@ -239,6 +239,7 @@ void GameObject::floatNumber(double d, bool critical) {
 
 void GameObject::spellHurt(double amount, bool critical, int side) {
     if (camp == -1 && scene) scene->notifyUIHeroAttack();
+    if (scene) scene->setHitSource(nullptr, "skill");
     hurt(amount, critical, side, 2);
 }
 

@@ -41,6 +41,7 @@ Hero::Hero(MovieFactory& lib, const ObjectVo& heroVo, const WeaponVo* weapon) : 
 
 void Hero::onLogic(double dt) {
     GameObject::onLogic(dt);
+    // The cool-down counts the battle clock.
     atkInterval += dt;
     GameObject* t = GetNearEmeny(true);
     if (t) {

@@ -6,7 +6,7 @@
 
 void Soldier::onLogic(double dt) {
     GameObject::onLogic(dt);
-    // This part runs also while staggered.
+    // This part runs also while staggered; the cool-down counts the battle clock.
     atkInterval += dt;
     GameObject* t = GetNearEmeny();
     if (t) {

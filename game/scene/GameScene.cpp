@@ -245,7 +245,6 @@ void GameScene::onRemoved() {
     if (logicScript) logicScript->stopAll();
     if (limitScript) limitScript->stopAll();
     if (ui && ui->owner()) ui->owner()->dispose();
-    log_->write(frame_, "leave");
 }
 
 void GameScene::onUpdate(double dt) {
