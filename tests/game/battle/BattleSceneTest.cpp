@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/TimeScale.h"
+#include "game/util/CfgXML.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/movie/SheetSprite.h"
 #include "tests/game/battle/BattleWorld.h"
@@ -127,6 +128,48 @@ TEST_F(BattleScene, MeleeAndArrowHitsTakeTheRateTheJitterAndTheCrit) {
         EXPECT_EQ(hit["crit"], c.crit);
         EXPECT_EQ(hit["kind"], a.bShoot ? "arrow" : "melee");
     }
+}
+
+TEST_F(BattleScene, SplashReachesTheOtherEnemiesInFrontOnly) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    Hero& h = *hero();
+    h.setXY(1500, h.y.get());
+    h.setDirection(1);
+    h.splash = 0.5;
+    h.critical = 0;
+    Soldier& target = place("soldier", "s004", 1, -1, 1600);
+    Soldier& beside = place("soldier", "s004", 1, -1, 1650);
+    Soldier& behind = place("soldier", "s004", 1, -1, 1450);
+    for (Soldier* s : {&target, &beside, &behind}) {
+        s->maxHP = 1e6;
+        s->HP.set(1e6);
+        s->defense = 0;
+    }
+    h.curTarget = target.unitHandle();
+    h.OnAttackPlace(0, 1, 1);
+    const double main = 1e6 - target.HP.get(), side = 1e6 - beside.HP.get();
+    EXPECT_NEAR(main, h.damage, h.damage * 0.1 + 1e-9);
+    EXPECT_NEAR(side, h.damage * 0.5, h.damage * 0.05 + 1e-9);
+    EXPECT_EQ(behind.HP.get(), 1e6);
+    EXPECT_EQ(events("hit").back()["kind"], "splash");
+}
+
+TEST_F(BattleScene, SpawnRowsWithoutAPeriodOrOfAnUnknownTypeAreSkippedWithALogLine) {
+    ASSERT_TRUE(enter(1));
+    GameContext& ctx = *game->context();
+    auto gate = std::make_shared<TollgateVo>(*ctx.curMapVo);
+    gate->itemArr.clear();
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="0" interval="0"/>)"));
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="wizard" id="s004" level="1" camp="-1"/>)"));
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="1"/>)"));
+    ctx.curMapVo = gate;
+    {
+        GameScene built(ctx);
+        EXPECT_EQ(built.logicScript->count(), 1u);
+    }
+    EXPECT_TRUE(game->logged("gate 1 row 1 (s004): refused, its period"));
+    EXPECT_TRUE(game->logged("gate 1 row 2 (s004): unknown type \"wizard\", skipped"));
 }
 
 TEST_F(BattleScene, StaggerAboveTheThresholdAndNeverOnAKill) {
