@@ -430,6 +430,27 @@ TEST_F(BattleScene, TheSameSeedGivesTheSameBattleAndAnotherMovesOnlyPositionsAnd
 
 // --- leaving a battle ---
 
+TEST_F(BattleScene, TheBattleMusicStopsWhenTheBattleIsLeftPausedOrNot) {
+    // Gate 1 places a general: the boss music.
+    ASSERT_TRUE(enter(1));
+    auto musicChannel = [&] {
+        int channel = -1;
+        for (const auto& e : game->audio().events)
+            if (e.action == "play" && e.loop && e.sound.find("sounds/bgmusic") != std::string::npos) channel = e.channel;
+        return channel;
+    };
+    const int first = musicChannel();
+    ASSERT_GE(first, 0);
+    // Left while paused: a paused playback would keep its channel for good.
+    scene->bgMusicSoundPlayback.pause();
+    game->context()->enterBattleScene(1);
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
+    bool stopped = false;
+    for (const auto& e : game->audio().events) stopped = stopped || (e.action == "stop" && e.channel == first);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(game->audio().active(first));
+}
+
 TEST_F(BattleScene, LeavingDuringHitsOrTheEndingLeavesNothingFiring) {
     ASSERT_TRUE(enter(2));
     // Enemy archers shoot at the hero; arrows are in flight when the battle restarts.
