@@ -398,6 +398,21 @@ TEST_F(BattleScene, HoldingRightWalksTheHeroAtSpeedTimesTheClockAndScrollsTheWor
     EXPECT_EQ(hero()->moveFlag, 0);
 }
 
+// --- every gate ---
+
+class EveryGate : public BattleScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryGate, BuildsFromItsTablesAndFights) {
+    ASSERT_TRUE(enter(GetParam()));
+    EXPECT_EQ(scene->mapWidth, 2560);
+    EXPECT_LT(scene->walkLine, scene->mapWidth);
+    game->press("Right");
+    ASSERT_TRUE(game->runUntil([&] { return !events("hit").empty(); }, 60 * 60, "the first hit"));
+    EXPECT_GE(events("spawn").size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, EveryGate, ::testing::Range(1, 21));
+
 // --- reproducible battles ---
 
 std::vector<std::string> battleLog(BattleWorld& w, std::uint64_t seed, int frames) {
