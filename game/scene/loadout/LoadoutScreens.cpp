@@ -1,8 +1,10 @@
 #include "game/scene/loadout/LoadoutScreens.h"
 
 #include "game/GameContext.h"
+#include "game/scene/skillScene/SkillScene.h"
 #include "game/scene/soldierScene/SoldierScene.h"
 
 void LoadoutScreens::registerMakers(GameContext& ctx) {
     ctx.screenMakers["SoldierScene"] = [](GameContext& c) { return std::make_unique<SoldierScene>(c); };
+    ctx.screenMakers["SkillScene"] = [](GameContext& c) { return std::make_unique<SkillScene>(c); };
 }
