@@ -334,6 +334,12 @@ int SaveData::set_equipmentUnlocked(const std::string& id, int flag) {
     return flag;
 }
 
+int SaveData::set_equipmentUnlocked(const std::vector<std::string>& ids, int flag) {
+    for (const std::string& id : ids) setEquipmentFlag(id, flag);
+    save();
+    return flag;
+}
+
 int SaveData::set_curMap(int index) {
     data.curMap = index;
     save();

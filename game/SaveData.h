@@ -90,6 +90,8 @@ public:
     // None keeps the weapon; the weapon's value object is rebuilt either way.
     std::string set_equipment1ID(const std::optional<std::string>& id);
     int set_equipmentUnlocked(const std::string& id, int flag);
+    // The same flag for several weapons, in one save.
+    int set_equipmentUnlocked(const std::vector<std::string>& ids, int flag);
     int set_curMap(int index);
     int set_exp(int exp);
     std::string set_roleName(const std::string& name);

@@ -70,6 +70,7 @@ void LoadoutScene::onAdded() {
 void LoadoutScene::buildRow(engine::Entity& screen) {
     SaveData& save = *ctx_.saveData;
     const std::vector<std::string>& ids = *config_.ids;
+    std::vector<std::string> stored;  // newly forgeable, saved together
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const std::string& id = ids[i];
         const int level = levelOf(id);
@@ -84,11 +85,8 @@ void LoadoutScene::buildRow(engine::Entity& screen) {
             if (!unlock) logMissingUnlock(id);
             const LoadoutRules::Visit visit = LoadoutRules::flagAfterVisit(
                 config_.unlocks, flag, LoadoutRules::eligible(unlock.get(), save.get_curMap(), save.get_heroLevel()));
-            if (visit.store) {
-                save.set_equipmentUnlocked(id, visit.flag);
-            } else {
-                (*config_.flags)[id] = visit.flag;
-            }
+            if (visit.store) stored.push_back(id);
+            (*config_.flags)[id] = visit.flag;
             flag = visit.flag;
         }
         auto& holder = screen.addChild("item" + std::to_string(i + 1));
@@ -100,6 +98,7 @@ void LoadoutScene::buildRow(engine::Entity& screen) {
         b.btn->get_keyIn().connect(scope(), [this, at] { browse(at); });
         btnArray.push_back(&b);
     }
+    if (!stored.empty()) save.set_equipmentUnlocked(stored, 0);
 }
 
 void LoadoutScene::connectHandOver() {

@@ -34,6 +34,7 @@ protected:
     void open(const std::string& name) {
         start();
         LoadoutScreens::registerMakers(*ctx);
+        flushesBeforeOpen = store.flushes;
         const bool shown = name == "SoldierScene"  ? ctx->enterSoldierScene(false)
                            : name == "SkillScene" ? ctx->enterSkillScene(false)
                                                   : ctx->enterEquipmentScene(false);
@@ -76,6 +77,7 @@ protected:
         return out;
     }
 
+    int flushesBeforeOpen = 0;
     int flushesAtOpen = 0;
 };
 

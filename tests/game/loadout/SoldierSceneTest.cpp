@@ -48,7 +48,7 @@ TEST_F(Soldiers, AFreshSaveOffersTheFirstSoldierAndNamesTheGatesOfTheOthers) {
     EXPECT_EQ(panel()._id, "s001");
     // Unlocked in memory only: nothing was saved by the visit.
     EXPECT_EQ(ctx->saveData->get_soldierList()[0].lockFlag, -1);
-    EXPECT_EQ(store.flushes, flushesAtOpen);
+    EXPECT_EQ(flushesAtOpen, flushesBeforeOpen);
 }
 
 TEST_F(Soldiers, TwoSlotsFillWithdrawAndRefuseAThird) {
