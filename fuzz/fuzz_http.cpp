@@ -101,10 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         answerAll(*fake, reply, answered);
 
         // Sync and ranking replies, a transport error, the login by the stored token.
-        http.syncData([](const std::string&) {});
-        http.getTopWorld([](const std::string&) {});
+        engine::Scope screen;
+        http.syncData(screen, [](const std::string&) {});
+        http.getTopWorld(screen, [](const std::string&) {});
         answerAll(*fake, reply, answered);
-        http.syncData([](const std::string&) {});
+        http.syncData(screen, [](const std::string&) {});
         while (answered < fake->sent().size()) fake->fail(answered++, "Could not connect to server");
         driver().step(2);
         http.init();

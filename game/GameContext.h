@@ -179,10 +179,9 @@ public:
     static const std::vector<std::string>& tableKeys();
 
     // --- screen switching ---
-    // Makers of the screens by class name ("HomeScene", "SoldierScene",
-    // "SkillScene", "EquipmentScene", "ShopScene", "SetupScene",
-    // "RankSceneTV", "MapSceneTV", "GameScene"). A change to a screen without
-    // a maker logs "<name> not built yet" and changes nothing.
+    // Makers of the screens by class name (the names of ScreenRegistry,
+    // which fills this map). A change to a screen without a maker logs
+    // "<name> not built yet" and changes nothing.
     using ScreenMaker = std::function<std::unique_ptr<engine::Component>(GameContext&)>;
     std::map<std::string, ScreenMaker> screenMakers;
 
@@ -255,5 +254,6 @@ private:
     engine::Analytics* analytics_ = nullptr;
     engine::Connection backConnection_;
     engine::Connection bKeyConnection_;
+    engine::Scope scope_;  // the login's listener and the sync it sends
     unsigned changeSerial_ = 0;  // one more at every screen change
 };
