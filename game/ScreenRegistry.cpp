@@ -1,8 +1,15 @@
 #include "game/ScreenRegistry.h"
 
 #include "engine/core/Component.h"
+#include "game/scene/skillScene/SkillScene.h"
+#include "game/scene/soldierScene/SoldierScene.h"
+#include "game/scene/weaponScene/EquipmentScene.h"
 
 // A screen joins the game with one line here, for example
 //     ctx.screenMakers[kHomeScene] = maker<HomeScene>();
 // A change to a screen without a maker is logged and changes nothing.
-void ScreenRegistry::registerScreens(GameContext& ctx) { (void)ctx; }
+void ScreenRegistry::registerScreens(GameContext& ctx) {
+    ctx.screenMakers[kSoldierScene] = maker<SoldierScene>();
+    ctx.screenMakers[kSkillScene] = maker<SkillScene>();
+    ctx.screenMakers[kEquipmentScene] = maker<EquipmentScene>();
+}

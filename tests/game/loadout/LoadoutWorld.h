@@ -15,7 +15,10 @@
 #include "game/gui/ScaleKeyboardButton.h"
 #include "game/scene/Prompt.h"
 #include "game/scene/loadout/LoadoutScene.h"
-#include "game/scene/loadout/LoadoutScreens.h"
+#include "game/ScreenRegistry.h"
+#include "game/scene/skillScene/SkillScene.h"
+#include "game/scene/soldierScene/SoldierScene.h"
+#include "game/scene/weaponScene/EquipmentScene.h"
 #include "tests/support/MenuWorld.h"
 
 namespace loadout {
@@ -33,7 +36,9 @@ protected:
     // Opens the named screen at once (no fade) and lets its entry run.
     void open(const std::string& name) {
         start();
-        LoadoutScreens::registerMakers(*ctx);
+        ctx->screenMakers[ScreenRegistry::kSoldierScene] = ScreenRegistry::maker<SoldierScene>();
+        ctx->screenMakers[ScreenRegistry::kSkillScene] = ScreenRegistry::maker<SkillScene>();
+        ctx->screenMakers[ScreenRegistry::kEquipmentScene] = ScreenRegistry::maker<EquipmentScene>();
         flushesBeforeOpen = store.flushes;
         const bool shown = name == "SoldierScene"  ? ctx->enterSoldierScene(false)
                            : name == "SkillScene" ? ctx->enterSkillScene(false)
