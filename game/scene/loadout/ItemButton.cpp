@@ -49,7 +49,7 @@ void ItemButton::onAdded() {
             unlockText = &t.add<engine::TextSprite>(ctx_.chinese1, text);
             unlockText->setScale(0.75);
             unlockText->centerAnchor();
-            unlockText->setXY(0, btn->height * 0.5 - 24);
+            unlockText->setXY(0, -btn->height * 0.5 + 18);
         }
     }
     selectLabel = &place(self, menu.getImage("selected"), "selected", btn->width * 0.5 - 20, -btn->height * 0.5 + 20);

@@ -26,7 +26,7 @@ void InfoPanel::build() {
     descLabel = &addText(c, "descLabel", ctx_.chineseDark, 300, 75, 0.75);
     descLabel->setWrapWidth(340);
     descLabel->setLineSpacing(2);
-    addPriceLine(330, 170);
+    addPriceLine(380, 170);
     upgradeBtn = &addButton(c, "升级", 410, 220);
     selectBtn = &addButton(c, "选择", 552, 220);
     addEffect("effect/effect5", 40, 0.8, 1, 190, 140);
