@@ -112,6 +112,8 @@ void LoadoutScene::connectHandOver() {
     });
     kbg1->get_changeGroup().connect(scope(), [this](PrecedenceDirection d) {
         if (handOverBlocked() || d != PrecedenceDirection::Down) return;
+        // An empty row shows nothing to act on: the top bar keeps the focus.
+        if (infoPanel->_index < 0) return;
         handOver(kbg1, panelEmpty() ? kbg3 : kbg2);
     });
 }

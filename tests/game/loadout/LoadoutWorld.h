@@ -4,6 +4,9 @@
 // start-up with every other screen a stand-in.
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,8 +37,9 @@ protected:
         store.set(key, out);
     }
     // Opens the named screen at once (no fade) and lets its entry run.
-    void open(const std::string& name) {
+    void open(const std::string& name, const std::function<void()>& beforeEntry = nullptr) {
         start();
+        if (beforeEntry) beforeEntry();
         ctx->screenMakers[ScreenRegistry::kSoldierScene] = ScreenRegistry::maker<SoldierScene>();
         ctx->screenMakers[ScreenRegistry::kSkillScene] = ScreenRegistry::maker<SkillScene>();
         ctx->screenMakers[ScreenRegistry::kEquipmentScene] = ScreenRegistry::maker<EquipmentScene>();
@@ -80,6 +84,16 @@ protected:
         for (const auto& e : analytics.events)
             if (e["event"] == name) out.push_back(e);
         return out;
+    }
+
+    // The shipped table KEY without its lines that mention `drop`.
+    void tableWithout(const std::string& key, const std::string& drop) {
+        std::ifstream in(std::string(SG_SOURCE_ROOT) + "/assets/common/cfg/" + key + ".xml");
+        std::ostringstream out;
+        for (std::string line; std::getline(in, line);)
+            if (line.find(drop) == std::string::npos) out << line << "\n";
+        ctx->xmlMap.erase(key);
+        ctx->xmlMap.emplace(key, CfgXML(out.str(), key + ".xml"));
     }
 
     int flushesBeforeOpen = 0;

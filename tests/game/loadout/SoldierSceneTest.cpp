@@ -190,6 +190,34 @@ TEST_F(Soldiers, TheLastUpgradeHandsTheFocusToTheLeadButton) {
     EXPECT_EQ(slot(1), "s001");
 }
 
+TEST_F(Soldiers, ARowWithoutAnUnlockRowOrATableRowStillOpensUsable) {
+    open("SoldierScene", [&] {
+        tableWithout("unlock", "id=\"s002\"");
+        tableWithout("soldier", "id=\"s001\"");
+    });
+    SoldierScene& s = soldiers();
+    // s001 cannot be shown: left out; s002 has no condition; s003 stays locked.
+    ASSERT_EQ(s.btnArray.size(), 2u);
+    EXPECT_EQ(s.btnArray[0]->id, "s002");
+    EXPECT_EQ(s.kbg3->size(), 1u);
+    EXPECT_EQ(focused(s.kbg3), s.btnArray[0]->btn);
+    EXPECT_EQ(panel()._id, "s002");
+    EXPECT_EQ(panel()._index, 1);
+    EXPECT_TRUE(logged("\"s001\""));
+    EXPECT_TRUE(logged("no row for \"s002\""));
+}
+
+TEST_F(Soldiers, AnEmptyRowGivesTheFocusToTheTopBar) {
+    open("SoldierScene", [&] { tableWithout("soldier", "id=\"s00"); });
+    SoldierScene& s = soldiers();
+    EXPECT_TRUE(s.btnArray.empty());
+    EXPECT_TRUE(s.kbg1->isActive());
+    EXPECT_EQ(focused(s.kbg1), s.coinPanel->backBtn);
+    EXPECT_EQ(ctx->getFocusKeyboardButtonGroup(), s.kbg1);
+    key("Down");
+    EXPECT_TRUE(s.kbg1->isActive());
+}
+
 struct TutorialCase {
     const char* what;
     const char* carriedBefore;
