@@ -20,10 +20,11 @@ CarriedPanel::CarriedPanel(GameContext& ctx, Slots slots, Art art, double startX
 
 void CarriedPanel::onAdded() {
     engine::Entity& self = *owner();
-    auto& bg = self.addChild("selectedBg").add<ScaleImage>(ctx_.packAsset->getTexture("dialogBG"),
-                                                           engine::Rect{59, 46, 15, 6});
+    auto& bg = self.addChild("selectedBg")
+                   .add<ScaleImage>(ctx_.packAsset->getTexture("dialogBG"), engine::Rect{59, 46, 15, 6});
     bg.setSize(kWidth, kHeight);
-    auto& title = static_cast<TextureImage&>(self.addChild("title").add(ctx_.packAsset->getImage(art_.title)));
+    auto& title =
+        static_cast<TextureImage&>(self.addChild("title").add(ctx_.packAsset->getImage(art_.title)));
     title.centerAnchor();
     title.setXY(kWidth / 2, 30);
     sIcon1 = addSlot(self, 1, 110);
@@ -43,13 +44,15 @@ TextureImage* CarriedPanel::addSlot(engine::Entity& self, int k, double y) {
         return s;
     };
     if (!art_.slotBack.empty())
-        centred("slotBack", (art_.slotBackCommon ? ctx_.commonPackAsset : ctx_.packAsset)->getImage(art_.slotBack));
-    TextureImage& icon = centred("sIcon" + std::to_string(k), ctx_.commonPackAsset->getImage(art_.icon + "0"));
+        centred("slotBack",
+                (art_.slotBackCommon ? ctx_.commonPackAsset : ctx_.packAsset)->getImage(art_.slotBack));
+    TextureImage& icon =
+        centred("sIcon" + std::to_string(k), ctx_.commonPackAsset->getImage(art_.icon + "0"));
     if (!art_.slotFront.empty()) centred("slotFront", ctx_.packAsset->getImage(art_.slotFront));
 
     engine::Entity& b = self.addChild("sBtn" + std::to_string(k));
-    KeyboardButton& btn =
-        b.add<KeyboardButton>(ctx_.packAsset->getImage("unSelectBtn1bak"), "", ctx_.packAsset->getImage("unSelectBtn1bak"));
+    KeyboardButton& btn = b.add<KeyboardButton>(ctx_.packAsset->getImage("unSelectBtn1bak"), "",
+                                                ctx_.packAsset->getImage("unSelectBtn1bak"));
     btn.setXY(kWidth / 2, y);
     btn.get_keyEnter().connect(scope(), [this, k] { pressSlot(k); });
     (k == 1 ? sBtn1 : sBtn2) = &btn;
@@ -68,7 +71,9 @@ void CarriedPanel::updateIcons() {
     }
 }
 
-bool CarriedPanel::holds(const std::string& id) const { return slots_.get(1) == id || slots_.get(2) == id; }
+bool CarriedPanel::holds(const std::string& id) const {
+    return slots_.get(1) == id || slots_.get(2) == id;
+}
 
 void CarriedPanel::pressSlot(int k) {
     sig1.emit(slots_.get(k));

@@ -20,15 +20,15 @@ class Entity;
 class CarriedPanel : public engine::Sprite {
 public:
     struct Slots {
-        const std::vector<std::string>* ids;                        // the screen's item list
-        std::function<std::string(int)> get;                        // slot 1 or 2
-        std::function<void(int, const std::string&)> set;           // saves
+        const std::vector<std::string>* ids;               // the screen's item list
+        std::function<std::string(int)> get;               // slot 1 or 2
+        std::function<void(int, const std::string&)> set;  // saves
     };
     struct Art {
-        std::string icon;      // the icon's name before its number (common atlas)
-        std::string title;     // the title picture (menu atlas)
-        std::string slotBack;  // drawn under each icon (soldiers), "" for none
-        std::string slotFront; // drawn over each icon (skills), "" for none
+        std::string icon;       // the icon's name before its number (common atlas)
+        std::string title;      // the title picture (menu atlas)
+        std::string slotBack;   // drawn under each icon (soldiers), "" for none
+        std::string slotFront;  // drawn over each icon (skills), "" for none
         bool slotBackCommon = false;
     };
 

@@ -19,8 +19,8 @@ std::unique_ptr<TextureImage> ItemButton::numbered(const std::string& prefix, bo
     return sheet.getImage(prefix + std::to_string(_index + 1) + (grey ? "_2" : ""));
 }
 
-engine::Entity& ItemButton::place(engine::Entity& self, std::unique_ptr<TextureImage> image, const std::string& name,
-                                  double x, double y) {
+engine::Entity& ItemButton::place(engine::Entity& self, std::unique_ptr<TextureImage> image,
+                                  const std::string& name, double x, double y) {
     engine::Entity& e = self.addChild(name);
     auto& s = static_cast<TextureImage&>(e.add(std::move(image)));
     s.centerAnchor();
@@ -52,7 +52,8 @@ void ItemButton::onAdded() {
             unlockText->setXY(0, -btn->height * 0.5 + 18);
         }
     }
-    selectLabel = &place(self, menu.getImage("selected"), "selected", btn->width * 0.5 - 20, -btn->height * 0.5 + 20);
+    selectLabel =
+        &place(self, menu.getImage("selected"), "selected", btn->width * 0.5 - 20, -btn->height * 0.5 + 20);
     selectLabel->sprite()->visible = false;
 }
 

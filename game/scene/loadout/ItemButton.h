@@ -31,7 +31,7 @@ public:
 
     // How the button slides into place once the screen is built.
     struct Entry {
-        double x, y;       // where it comes to rest
+        double x, y;  // where it comes to rest
         double delay, seconds;
         engine::Ease ease;
         bool grow = false;  // the scale grows (linearly) to the resting scale too
@@ -59,7 +59,10 @@ protected:
     virtual void addParts(engine::Entity& self) { (void)self; }
     virtual void addFrontParts(engine::Entity& self) { (void)self; }
     // The text under a locked button; "" for none.
-    virtual std::string unlockTextOf(const UnlockVo* unlock) const { (void)unlock; return ""; }
+    virtual std::string unlockTextOf(const UnlockVo* unlock) const {
+        (void)unlock;
+        return "";
+    }
     // Whether the lock picture and text show at this flag.
     virtual bool showsLock() const { return flag != 1; }
     // The picture of this item's number from the atlas that holds it.

@@ -21,8 +21,13 @@ const engine::Rect kDialogSlice{59, 46, 15, 6};
 
 ItemInfoPanel::ItemInfoPanel(GameContext& ctx, double frameWidth, const Levels& levels, const Levels& flags,
                              std::string carryWord, std::string withdrawWord)
-    : ctx_(ctx), save_(*ctx.saveData), frameWidth_(frameWidth), levels_(levels), flags_(flags),
-      carryWord_(std::move(carryWord)), withdrawWord_(std::move(withdrawWord)) {}
+    : ctx_(ctx),
+      save_(*ctx.saveData),
+      frameWidth_(frameWidth),
+      levels_(levels),
+      flags_(flags),
+      carryWord_(std::move(carryWord)),
+      withdrawWord_(std::move(withdrawWord)) {}
 
 int ItemInfoPanel::levelOf(const std::string& id) const {
     const auto it = levels_.find(id);
@@ -54,15 +59,16 @@ void ItemInfoPanel::onAdded() {
 engine::Entity& ItemInfoPanel::addImage(engine::Entity& parent, const std::string& name, double x, double y,
                                         bool common) {
     engine::Entity& e = parent.addChild(name);
-    auto& img = static_cast<TextureImage&>(e.add((common ? ctx_.commonPackAsset : ctx_.packAsset)->getImage(name)));
+    auto& img =
+        static_cast<TextureImage&>(e.add((common ? ctx_.commonPackAsset : ctx_.packAsset)->getImage(name)));
     img.centerAnchor();
     img.setXY(x, y);
     return e;
 }
 
 engine::TextSprite& ItemInfoPanel::addText(engine::Entity& parent, const std::string& name,
-                                           const std::shared_ptr<engine::BitmapFont>& font, double x, double y,
-                                           double scale) {
+                                           const std::shared_ptr<engine::BitmapFont>& font, double x,
+                                           double y, double scale) {
     auto& t = parent.addChild(name).add<engine::TextSprite>(font);
     t.setXY(x, y);
     t.setScale(scale);
@@ -78,13 +84,28 @@ ScaleKeyboardButton& ItemInfoPanel::addButton(engine::Entity& parent, const std:
     return b;
 }
 
+void ItemInfoPanel::addCarriedPanel(CarriedPanel::Slots slots, CarriedPanel::Art art, double startX,
+                                    double endX) {
+    iconPanel = &owner()
+                     ->addChild("iconPanel")
+                     .add<CarriedPanel>(ctx_, std::move(slots), std::move(art), startX, endX);
+}
+
+engine::TextSprite& ItemInfoPanel::addStat(engine::Entity& parent, const std::string& label, double x,
+                                           double y, const std::shared_ptr<engine::BitmapFont>& valueFont,
+                                           double dx) {
+    addText(parent, label, ctx_.font_infoLabel, x, y, 0.9).setText(label);
+    return addText(parent, label + "value", valueFont, x + dx, y);
+}
+
 void ItemInfoPanel::addPriceLine(double x, double y) {
     upgradeCostTxt = static_cast<TextureImage*>(addImage(*content, costLabel(), x, y).sprite());
     coinIcon = static_cast<TextureImage*>(addImage(*content, "coin1Icon", x + 80, y).sprite());
     value5 = &addText(*content, "value5", ctx_.font_info_gold, x + 110, y - 12);
 }
 
-void ItemInfoPanel::addEffect(const std::string& sheet, double fps, double alpha, double scale, double x, double y) {
+void ItemInfoPanel::addEffect(const std::string& sheet, double fps, double alpha, double scale, double x,
+                              double y) {
     engine::Entity& e = owner()->addChild("upgradeEffect");
     effect = static_cast<SheetSprite*>(&e.add(MovieFactory(ctx_.pack).getMovie(sheet)));
     effect->set_frameRate(fps);

@@ -6,9 +6,9 @@
 
 #include "engine/core/Signal.h"
 #include "engine/core/Sprite.h"
+#include "game/scene/loadout/CarriedPanel.h"
 #include "game/scene/loadout/LoadoutRules.h"
 
-class CarriedPanel;
 class GameContext;
 class SaveData;
 class ScaleImage;
@@ -104,6 +104,11 @@ protected:
     // The upgrade effect of a sheet of the current pack, hidden, looping "e".
     void addEffect(const std::string& sheet, double fps, double alpha, double scale, double x, double y);
     void showPrice(double costCoin, double costGold);
+    // The panel of the two carried items beside this one, sliding in.
+    void addCarriedPanel(CarriedPanel::Slots slots, CarriedPanel::Art art, double startX, double endX);
+    // A label in the label font with its value text dx to its right.
+    engine::TextSprite& addStat(engine::Entity& parent, const std::string& label, double x, double y,
+                                const std::shared_ptr<engine::BitmapFont>& valueFont, double dx = 65);
     void setPicture(TextureImage* image, const std::string& name, bool common = false);
 
     GameContext& ctx_;

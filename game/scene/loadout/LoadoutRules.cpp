@@ -7,7 +7,9 @@
 
 namespace {
 
-bool reached(int need, int have) { return need == -1 || have >= need; }
+bool reached(int need, int have) {
+    return need == -1 || have >= need;
+}
 
 // Bytes of the UTF-8 character that starts with this byte; a stray byte is one.
 std::size_t charLength(unsigned char lead) {
@@ -46,9 +48,12 @@ std::string LoadoutRules::levelUnlockText(int bornLevel) {
     return bornLevel == -1 ? "" : "英雄" + std::to_string(bornLevel) + "级解锁";
 }
 
-std::string LoadoutRules::gateNumberText(int bornGate) { return bornGate == -1 ? "" : std::to_string(bornGate); }
+std::string LoadoutRules::gateNumberText(int bornGate) {
+    return bornGate == -1 ? "" : std::to_string(bornGate);
+}
 
-std::optional<std::size_t> LoadoutRules::firstFocus(std::size_t preferred, const std::vector<bool>& isUsable) {
+std::optional<std::size_t> LoadoutRules::firstFocus(std::size_t preferred,
+                                                    const std::vector<bool>& isUsable) {
     if (preferred < isUsable.size() && isUsable[preferred]) return preferred;
     for (std::size_t i = 0; i < isUsable.size(); ++i)
         if (isUsable[i]) return i;
@@ -63,7 +68,9 @@ LoadoutRules::PriceLine LoadoutRules::priceLine(double costCoin, double costGold
     return {"coin1Icon", "0"};
 }
 
-int LoadoutRules::charge(double cost) { return std::max(0, Utils::toInt(cost)); }
+int LoadoutRules::charge(double cost) {
+    return std::max(0, Utils::toInt(cost));
+}
 
 LoadoutRules::Requirement LoadoutRules::requirement(Need need, int required, int have) {
     return {reached(required, have), need == Need::Gate ? "005" : "004", std::to_string(required)};

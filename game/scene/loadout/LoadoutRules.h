@@ -32,9 +32,9 @@ public:
     static bool usable(Unlocks policy, int flag);
 
     // The texts under a locked button ("" when the field is -1).
-    static std::string gateUnlockText(int bornGate);   // "通过第5关解锁"
-    static std::string levelUnlockText(int bornLevel); // "英雄3级解锁"
-    static std::string gateNumberText(int bornGate);   // "5"
+    static std::string gateUnlockText(int bornGate);    // "通过第5关解锁"
+    static std::string levelUnlockText(int bornLevel);  // "英雄3级解锁"
+    static std::string gateNumberText(int bornGate);    // "5"
 
     // The first button to focus: the preferred one when usable, else the
     // first usable one; none when the row has no usable button.
@@ -42,7 +42,7 @@ public:
 
     // --- prices ---
     struct PriceLine {
-        std::string icon;    // "coin1Icon" (coins) or "coin2Icon" (jade)
+        std::string icon;  // "coin1Icon" (coins) or "coin2Icon" (jade)
         std::string number;
     };
     // A price of -1 (or none) is not charged; with both set the coin price shows.

@@ -84,7 +84,8 @@ void LoadoutScene::buildRow(engine::Entity& screen) {
             const std::shared_ptr<UnlockVo> unlock = ctx_.getUnlockData(id);
             if (!unlock) logMissingUnlock(id);
             const LoadoutRules::Visit visit = LoadoutRules::flagAfterVisit(
-                config_.unlocks, flag, LoadoutRules::eligible(unlock.get(), save.get_curMap(), save.get_heroLevel()));
+                config_.unlocks, flag,
+                LoadoutRules::eligible(unlock.get(), save.get_curMap(), save.get_heroLevel()));
             if (visit.store) stored.push_back(id);
             (*config_.flags)[id] = visit.flag;
             flag = visit.flag;
@@ -174,7 +175,8 @@ void LoadoutScene::toast(const std::string& tipId, const std::string& value) {
 
 void LoadoutScene::shortage(int jadePrice) {
     GameContext* ctx = &ctx_;
-    Prompt::popupPanel(ctx_.getPublicTipById(jadePrice == 0 ? "007" : "006"), [ctx] { ctx->enterShopScene(true); });
+    Prompt::popupPanel(ctx_.getPublicTipById(jadePrice == 0 ? "007" : "006"),
+                       [ctx] { ctx->enterShopScene(true); });
 }
 
 void LoadoutScene::report(const std::string& item, const std::string& type, const std::string& reason,
@@ -206,7 +208,8 @@ void LoadoutScene::upgradeItem() {
         return;
     }
     onUpgraded();
-    report(LoadoutRules::itemName(config_.upgradeItem, id, levelOf(id)), "升级", config_.upgradeReason, coins, jade);
+    report(LoadoutRules::itemName(config_.upgradeItem, id, levelOf(id)), "升级", config_.upgradeReason, coins,
+           jade);
 }
 
 void LoadoutScene::onUpgraded() {

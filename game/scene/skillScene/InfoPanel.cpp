@@ -12,8 +12,9 @@
 
 namespace skillScene {
 
-InfoPanel::InfoPanel(GameContext& ctx)
-    : ItemInfoPanel(ctx, 650, ctx.saveData->skillLevel, ctx.saveData->skillUnlocked, "选择", "取消") {}
+InfoPanel::InfoPanel(GameContext& ctx, CarriedPanel::Slots slots)
+    : ItemInfoPanel(ctx, 650, ctx.saveData->skillLevel, ctx.saveData->skillUnlocked, "选择", "取消"),
+      slots_(std::move(slots)) {}
 
 void InfoPanel::build() {
     engine::Entity& c = *content;
@@ -21,8 +22,7 @@ void InfoPanel::build() {
     nameTxt = &addText(c, "nameTxt", ctx_.chinese1, 51, 86, 1.3);
     nameTxt->setAlign(engine::TextAlign::Center);
     photo = static_cast<TextureImage*>(addImage(c, "skill/photo_1", 190, 140).sprite());
-    addText(c, "levelLabel", ctx_.font_infoLabel, 300, 30, 0.9).setText("等级:");
-    value1 = &addText(c, "value1", ctx_.font_info_red, 365, 30);
+    value1 = &addStat(c, "等级:", 300, 30, ctx_.font_info_red);
     descLabel = &addText(c, "descLabel", ctx_.chineseDark, 300, 75, 0.75);
     descLabel->setWrapWidth(340);
     descLabel->setLineSpacing(2);
@@ -31,16 +31,9 @@ void InfoPanel::build() {
     selectBtn = &addButton(c, "选择", 552, 220);
     addEffect("effect/effect5", 40, 0.8, 1, 190, 140);
 
-    SaveData& save = save_;
-    CarriedPanel::Slots slots{&SaveData::skillIDs,
-                              [&save](int k) { return k == 1 ? save.get_skill1ID() : save.get_skill2ID(); },
-                              [&save](int k, const std::string& id) {
-                                  if (k == 1) save.set_skill1ID(id);
-                                  else save.set_skill2ID(id);
-                              }};
-    iconPanel = &owner()->addChild("iconPanel").add<CarriedPanel>(
-        ctx_, std::move(slots), CarriedPanel::Art{"skillIcon/skillIcon", "skill/panelTxt", "", "skillIconFrame"}, 765,
-        665);
+    addCarriedPanel(std::move(slots_),
+                    CarriedPanel::Art{"skillIcon/skillIcon", "skill/panelTxt", "", "skillIconFrame"}, 765,
+                    665);
 }
 
 ItemInfoPanel::Shown InfoPanel::readItem(const std::string& id, int level) {

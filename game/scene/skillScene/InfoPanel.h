@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/scene/loadout/CarriedPanel.h"
 #include "game/scene/loadout/ItemInfoPanel.h"
 
 class SkillVo;
@@ -13,7 +14,8 @@ namespace skillScene {
 // "选择" / "取消", and the two carried skills beside it.
 class InfoPanel : public ItemInfoPanel {
 public:
-    explicit InfoPanel(GameContext& ctx);
+    // The two slots of the screen, for the carried panel.
+    InfoPanel(GameContext& ctx, CarriedPanel::Slots slots);
 
     std::shared_ptr<SkillVo> skillVo;
     TextureImage* skillName = nullptr;
@@ -26,6 +28,9 @@ protected:
     void build() override;
     Shown readItem(const std::string& id, int level) override;
     void showPictures(int index) override;
+
+private:
+    CarriedPanel::Slots slots_;
 };
 
 }  // namespace skillScene

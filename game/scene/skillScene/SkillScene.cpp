@@ -17,11 +17,15 @@ LoadoutScene::Config skillConfig(GameContext& ctx) {
     c.need = LoadoutRules::Need::HeroLevel;
     c.levels = &save.skillLevel;
     c.flags = &save.skillUnlocked;
-    c.upgrade = [&save](const std::string& id, int coins, int jade) { return save.upgradeSkillLevel(id, coins, jade); };
+    c.upgrade = [&save](const std::string& id, int coins, int jade) {
+        return save.upgradeSkillLevel(id, coins, jade);
+    };
     c.slot = [&save](int k) { return k == 1 ? save.get_skill1ID() : save.get_skill2ID(); };
     c.setSlot = [&save](int k, const std::string& id) {
-        if (k == 1) save.set_skill1ID(id);
-        else save.set_skill2ID(id);
+        if (k == 1)
+            save.set_skill1ID(id);
+        else
+            save.set_skill2ID(id);
     };
     c.fullTip = "008";
     c.upgradeItem = "升级技能";
@@ -34,10 +38,14 @@ LoadoutScene::Config skillConfig(GameContext& ctx) {
 
 SkillScene::SkillScene(GameContext& ctx) : LoadoutScene(ctx, skillConfig(ctx)) {}
 
-skillScene::InfoPanel* SkillScene::panel() const { return static_cast<skillScene::InfoPanel*>(infoPanel); }
+skillScene::InfoPanel* SkillScene::panel() const {
+    return static_cast<skillScene::InfoPanel*>(infoPanel);
+}
 
 ItemInfoPanel& SkillScene::addInfoPanel(engine::Entity& screen) {
-    auto& p = screen.addChild("infoPanel").add<skillScene::InfoPanel>(ctx_);
+    auto& p = screen.addChild("infoPanel")
+                  .add<skillScene::InfoPanel>(
+                      ctx_, CarriedPanel::Slots{&SaveData::skillIDs, config_.slot, config_.setSlot});
     p.setXY(220, 150);
     return p;
 }
@@ -53,4 +61,6 @@ void SkillScene::placeButton(ItemButton& b, int i) {
     b.slideIn({285.0 + 180 * i, 556, 0.2 + 0.1 * i, 0.3, engine::ease::backOut});
 }
 
-bool SkillScene::buildable(const std::string& id, int level) const { return ctx_.getSkillData(id, level) != nullptr; }
+bool SkillScene::buildable(const std::string& id, int level) const {
+    return ctx_.getSkillData(id, level) != nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/scene/loadout/CarriedPanel.h"
 #include "game/scene/loadout/ItemInfoPanel.h"
 
 class ObjectVo;
@@ -12,7 +13,8 @@ namespace soldierScene {
 // next level, "升级" and "带兵" / "收兵", and the two carried soldiers beside it.
 class InfoPanel : public ItemInfoPanel {
 public:
-    explicit InfoPanel(GameContext& ctx);
+    // The two slots of the screen, for the carried panel.
+    InfoPanel(GameContext& ctx, CarriedPanel::Slots slots);
 
     std::shared_ptr<ObjectVo> soldierVo;
     TextureImage* photo = nullptr;
@@ -24,6 +26,9 @@ protected:
     void build() override;
     Shown readItem(const std::string& id, int level) override;
     void showPictures(int index) override;
+
+private:
+    CarriedPanel::Slots slots_;
 };
 
 }  // namespace soldierScene

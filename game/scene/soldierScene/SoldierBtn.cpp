@@ -7,8 +7,9 @@
 #include "game/vo/UnlockVo.h"
 
 SoldierBtn::SoldierBtn(int index, std::string id, int flag, GameContext& ctx)
-    : ItemButton(index, std::move(id), flag, ctx,
-                 {"soldier/soldierBg1", "soldier/soldierBg2", "soldier/soldierBg3", "soldier/soldierIcon", true}) {}
+    : ItemButton(
+          index, std::move(id), flag, ctx,
+          {"soldier/soldierBg1", "soldier/soldierBg2", "soldier/soldierBg3", "soldier/soldierIcon", true}) {}
 
 void SoldierBtn::addParts(engine::Entity& self) {
     place(self, ctx_.commonPackAsset->getImage("ui/soldierIconBg"), "iconBg", 0, 0);

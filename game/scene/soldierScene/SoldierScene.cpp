@@ -29,8 +29,10 @@ LoadoutScene::Config soldierConfig(GameContext& ctx) {
     };
     c.slot = [&save](int k) { return k == 1 ? save.get_soldier1ID() : save.get_soldier2ID(); };
     c.setSlot = [&save](int k, const std::string& id) {
-        if (k == 1) save.set_soldier1ID(id);
-        else save.set_soldier2ID(id);
+        if (k == 1)
+            save.set_soldier1ID(id);
+        else
+            save.set_soldier2ID(id);
     };
     c.fullTip = "003";
     c.upgradeItem = "/升级兵士";
@@ -43,21 +45,29 @@ LoadoutScene::Config soldierConfig(GameContext& ctx) {
 
 SoldierScene::SoldierScene(GameContext& ctx) : LoadoutScene(ctx, soldierConfig(ctx)) {
     if (!inTutorial()) return;
-    keySignalConArr.push_back(
-        engine::App::instance().keyboard().down.connect(scope(), [this](const std::string& key) { OnKeyBoardDown(key); }));
+    keySignalConArr.push_back(engine::App::instance().keyboard().down.connect(
+        scope(), [this](const std::string& key) { OnKeyBoardDown(key); }));
     ctx._tsc->changeFuncEnter(scope(), [this] { tutorialStep(); });
 }
 
 SoldierScene::~SoldierScene() = default;
 
-soldierScene::InfoPanel* SoldierScene::panel() const { return static_cast<soldierScene::InfoPanel*>(infoPanel); }
+soldierScene::InfoPanel* SoldierScene::panel() const {
+    return static_cast<soldierScene::InfoPanel*>(infoPanel);
+}
 
-bool SoldierScene::inTutorial() const { return ctx_._tsc && ctx_._tsc->getCurrentStepDesc() == "YINGMING3"; }
+bool SoldierScene::inTutorial() const {
+    return ctx_._tsc && ctx_._tsc->getCurrentStepDesc() == "YINGMING3";
+}
 
-bool SoldierScene::handOverBlocked() const { return inTutorial(); }
+bool SoldierScene::handOverBlocked() const {
+    return inTutorial();
+}
 
 ItemInfoPanel& SoldierScene::addInfoPanel(engine::Entity& screen) {
-    auto& p = screen.addChild("infoPanel").add<soldierScene::InfoPanel>(ctx_);
+    auto& p = screen.addChild("infoPanel")
+                  .add<soldierScene::InfoPanel>(
+                      ctx_, CarriedPanel::Slots{&SaveData::soldierIDs, config_.slot, config_.setSlot});
     p.setXY(385, 159);
     picture(screen, *ctx_.packAsset, "soldier/soldierDes", 150, 200);
     return p;

@@ -35,7 +35,9 @@ LoadoutScene::Config weaponConfig(GameContext& ctx) {
 
 EquipmentScene::EquipmentScene(GameContext& ctx) : LoadoutScene(ctx, weaponConfig(ctx)) {}
 
-weaponScene::InfoPanel* EquipmentScene::panel() const { return static_cast<weaponScene::InfoPanel*>(infoPanel); }
+weaponScene::InfoPanel* EquipmentScene::panel() const {
+    return static_cast<weaponScene::InfoPanel*>(infoPanel);
+}
 
 ItemInfoPanel& EquipmentScene::addInfoPanel(engine::Entity& screen) {
     auto& p = screen.addChild("infoPanel").add<weaponScene::InfoPanel>(ctx_);
@@ -58,7 +60,9 @@ bool EquipmentScene::buildable(const std::string& id, int level) const {
     return std::dynamic_pointer_cast<WeaponVo>(ctx_.getObjectData("weapon", id, level)) != nullptr;
 }
 
-bool EquipmentScene::marked(const std::string& id) const { return ctx_.saveData->get_equipment1ID() == id; }
+bool EquipmentScene::marked(const std::string& id) const {
+    return ctx_.saveData->get_equipment1ID() == id;
+}
 
 std::size_t EquipmentScene::preferredFocus() const {
     const std::string& equipped = ctx_.saveData->get_equipment1ID();
@@ -87,19 +91,25 @@ void EquipmentScene::checkButtonNum() {
     if (g.unchanged) return;
     auto button = [&p](LoadoutRules::WeaponButton b) -> KeyboardButton& {
         switch (b) {
-            case LoadoutRules::WeaponButton::Forge: return *p.unlockBtn;
-            case LoadoutRules::WeaponButton::Equip: return *p.selectBtn;
-            default: return *p.upgradeBtn;
+            case LoadoutRules::WeaponButton::Forge:
+                return *p.unlockBtn;
+            case LoadoutRules::WeaponButton::Equip:
+                return *p.selectBtn;
+            default:
+                return *p.upgradeBtn;
         }
     };
-    for (KeyboardButton* b : {static_cast<KeyboardButton*>(p.unlockBtn), static_cast<KeyboardButton*>(p.selectBtn),
-                              static_cast<KeyboardButton*>(p.upgradeBtn)})
+    for (KeyboardButton* b :
+         {static_cast<KeyboardButton*>(p.unlockBtn), static_cast<KeyboardButton*>(p.selectBtn),
+          static_cast<KeyboardButton*>(p.upgradeBtn)})
         kbg2->remove(*b);
     for (LoadoutRules::WeaponButton b : g.buttons) kbg2->add(button(b));
     if (g.focus) kbg2->setFocus(button(*g.focus));
 }
 
-void EquipmentScene::backToRow() { handOver(kbg2, kbg3); }
+void EquipmentScene::backToRow() {
+    handOver(kbg2, kbg3);
+}
 
 void EquipmentScene::updateWeaponBtn(const std::string& id) {
     for (ItemButton* b : btnArray) b->updateSelect(b->id == id);

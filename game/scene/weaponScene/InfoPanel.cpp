@@ -13,7 +13,7 @@
 namespace weaponScene {
 
 const std::array<std::string, 5> InfoPanel::nameArr{"涯\n角\n枪", "蟠\n龙\n枪", "湛\n金\n枪", "青\n蒺\n枪",
-                                                     "雷\n霆\n枪"};
+                                                    "雷\n霆\n枪"};
 
 InfoPanel::InfoPanel(GameContext& ctx)
     : ItemInfoPanel(ctx, 420, ctx.saveData->equipmentLevel, ctx.saveData->equipmentUnlocked) {}
@@ -28,14 +28,10 @@ void InfoPanel::build() {
     weaponName = static_cast<TextureImage*>(addImage(c, "weapon/name/weaponName1", 360, 22).sprite());
     nameTxt = &addText(c, "nameTxt", ctx_.chinese1, 370, 130, 1.35);
     nameTxt->setLineSpacing(-1);
-    addText(c, "levelLabel", ctx_.font_infoLabel, 30, 92, 0.9).setText("等级:");
-    addText(c, "attackLabel", ctx_.font_infoLabel, 170, 92, 0.9).setText("攻击:");
-    addText(c, "critLabel", ctx_.font_infoLabel, 30, 120, 0.9).setText("暴击:");
-    addText(c, "splashLabel", ctx_.font_infoLabel, 170, 120, 0.9).setText("溅射:");
-    value1 = &addText(c, "value1", ctx_.infoNumFont, 95, 92);
-    value2 = &addText(c, "value2", ctx_.font_info_red, 235, 92);
-    value3 = &addText(c, "value3", ctx_.font_info_red, 95, 120);
-    value4 = &addText(c, "value4", ctx_.font_info_red, 235, 120);
+    value1 = &addStat(c, "等级:", 30, 92, ctx_.infoNumFont);
+    value2 = &addStat(c, "攻击:", 170, 92, ctx_.font_info_red);
+    value3 = &addStat(c, "暴击:", 30, 120, ctx_.font_info_red);
+    value4 = &addStat(c, "溅射:", 170, 120, ctx_.font_info_red);
     addPriceLine(90, 160);
     if (value5) value5->setLetterSpacing(1);
     upgradeBtn = &addButton(c, "升级", 176, 202);

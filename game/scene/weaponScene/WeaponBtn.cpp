@@ -8,8 +8,9 @@
 #include "game/vo/UnlockVo.h"
 
 WeaponBtn::WeaponBtn(int index, std::string id, int flag, GameContext& ctx)
-    : ItemButton(index, std::move(id), flag, ctx,
-                 {"weapon/weaponBtn1", "weapon/weaponBtn2", "weapon/weaponBtn3", "weapon/icon/weaponIcon", false}) {}
+    : ItemButton(
+          index, std::move(id), flag, ctx,
+          {"weapon/weaponBtn1", "weapon/weaponBtn2", "weapon/weaponBtn3", "weapon/icon/weaponIcon", false}) {}
 
 void WeaponBtn::addFrontParts(engine::Entity& self) {
     if (flag != -1) return;

@@ -105,7 +105,8 @@ TEST_F(Weapons, AForgePaysOnceSavesOnceAndEquippingMovesTheMark) {
 
 TEST_F(Weapons, TheLastUpgradeOfTheEquippedWeaponHandsTheFocusBackToTheRow) {
     store.set("coin", 1150);
-    items("equipmentList", {{"w001", 19, 1}, {"w002", 1, -1}, {"w003", 1, -1}, {"w004", 1, -1}, {"w005", 1, -1}});
+    items("equipmentList",
+          {{"w001", 19, 1}, {"w002", 1, -1}, {"w003", 1, -1}, {"w004", 1, -1}, {"w005", 1, -1}});
     open("EquipmentScene");
     EquipmentScene& s = weapons();
     key("Up");
@@ -130,7 +131,8 @@ TEST_F(Weapons, TheLastUpgradeOfAnotherWeaponHandsTheFocusToEquip) {
     store.set("coin", 100000);
     store.set("goldIngot", 10);
     store.set("heroLevel", 20);
-    items("equipmentList", {{"w001", 1, 1}, {"w002", 1, -1}, {"w003", 1, -1}, {"w004", 19, 1}, {"w005", 1, -1}});
+    items("equipmentList",
+          {{"w001", 1, 1}, {"w002", 1, -1}, {"w003", 1, -1}, {"w004", 19, 1}, {"w005", 1, -1}});
     open("EquipmentScene");
     EquipmentScene& s = weapons();
     for (int i = 0; i < 3; ++i) key("Right");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/Entity.h"
+#include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -12,7 +13,6 @@
 #include "game/scene/soldierScene/SoldierScene.h"
 #include "game/scene/weaponScene/EquipmentScene.h"
 #include "game/scene/weaponScene/InfoPanel.h"
-#include "engine/render/TextSprite.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -34,9 +34,12 @@ protected:
     static void enter(GameHarness& game, const std::string& name) {
         ASSERT_TRUE(game.runUntilScreen("StartScene", 900));
         GameContext& ctx = *game.context();
-        if (name == "SoldierScene") ctx.enterSoldierScene(true);
-        else if (name == "SkillScene") ctx.enterSkillScene(true);
-        else ctx.enterEquipmentScene(true);
+        if (name == "SoldierScene")
+            ctx.enterSoldierScene(true);
+        else if (name == "SkillScene")
+            ctx.enterSkillScene(true);
+        else
+            ctx.enterEquipmentScene(true);
         ASSERT_TRUE(game.runUntilScreen(name, 120));
         game.step(60);
     }
@@ -65,8 +68,9 @@ TEST_F(LoadoutRoad, TheSoldierTutorialCarriesTheFirstSoldierAndLeadsHome) {
     EXPECT_EQ(game.store().get("curTutStep"), 10);
     EXPECT_EQ(caption(s.infoPanel->selectBtn), "收兵");
     game.hold("Enter", 2);
-    ASSERT_TRUE(game.runUntil([&] { return game.logged("HomeScene not built yet") || game.topScreen() == "HomeScene"; },
-                              120, "the way home"));
+    ASSERT_TRUE(game.runUntil(
+        [&] { return game.logged("HomeScene not built yet") || game.topScreen() == "HomeScene"; }, 120,
+        "the way home"));
     EXPECT_EQ(game.save().get_soldier1ID(), "s001");
 }
 
@@ -94,7 +98,8 @@ TEST_F(LoadoutRoad, AWeaponIsForgedEquippedAndWornByTheContext) {
 }
 
 TEST_F(LoadoutRoad, TheSkillScreenShowsItsRow) {
-    GameHarness game(GameHarness::Setup().withSave({{"curTutStep", 13}, {"heroLevel", 5}, {"coin", 5000}}).withPictures());
+    GameHarness game(
+        GameHarness::Setup().withSave({{"curTutStep", 13}, {"heroLevel", 5}, {"coin", 5000}}).withPictures());
     enter(game, "SkillScene");
     for (const char* k : {"Up", "Left", "Enter", "Right", "Enter"}) {
         game.hold(k, 2);

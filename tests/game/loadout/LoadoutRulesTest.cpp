@@ -53,8 +53,8 @@ TEST(LoadoutVisit, SoldiersAndSkillsInMemoryWeaponsForgeableAndStored) {
         bool store;
     };
     const Case cases[] = {
-        {R::Unlocks::InMemory, -1, true, 1, false},   {R::Unlocks::InMemory, -1, false, -1, false},
-        {R::Unlocks::InMemory, 1, false, 1, false},   {R::Unlocks::Forgeable, -1, true, 0, true},
+        {R::Unlocks::InMemory, -1, true, 1, false},    {R::Unlocks::InMemory, -1, false, -1, false},
+        {R::Unlocks::InMemory, 1, false, 1, false},    {R::Unlocks::Forgeable, -1, true, 0, true},
         {R::Unlocks::Forgeable, -1, false, -1, false}, {R::Unlocks::Forgeable, 0, true, 0, false},
         {R::Unlocks::Forgeable, 1, true, 1, false},
     };
@@ -105,16 +105,15 @@ TEST_P(PriceLine, ShowsWhatIsCharged) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PriceLine,
-    ::testing::Values(PriceCase{12750, -1, "coin1Icon", "12750", 12750, 0},
-                      PriceCase{-1, 2, "coin2Icon", "2", 0, 2},
-                      PriceCase{-1, -1, "coin1Icon", "0", 0, 0},
-                      // Both set: the coin price, never "0" while something is charged.
-                      PriceCase{300, 5, "coin1Icon", "300", 300, 5},
-                      PriceCase{99.9, -1, "coin1Icon", "99", 99, 0},
-                      PriceCase{-7, -1, "coin1Icon", "0", 0, 0},
-                      PriceCase{kNaN, 10, "coin2Icon", "10", 0, 10}));
+INSTANTIATE_TEST_SUITE_P(Rows, PriceLine,
+                         ::testing::Values(PriceCase{12750, -1, "coin1Icon", "12750", 12750, 0},
+                                           PriceCase{-1, 2, "coin2Icon", "2", 0, 2},
+                                           PriceCase{-1, -1, "coin1Icon", "0", 0, 0},
+                                           // Both set: the coin price, never "0" while something is charged.
+                                           PriceCase{300, 5, "coin1Icon", "300", 300, 5},
+                                           PriceCase{99.9, -1, "coin1Icon", "99", 99, 0},
+                                           PriceCase{-7, -1, "coin1Icon", "0", 0, 0},
+                                           PriceCase{kNaN, 10, "coin2Icon", "10", 0, 10}));
 
 TEST(LoadoutRequirement, GateForSoldiersHeroLevelOtherwise) {
     struct Case {
@@ -124,9 +123,9 @@ TEST(LoadoutRequirement, GateForSoldiersHeroLevelOtherwise) {
         const char* tip;
     };
     const Case cases[] = {
-        {R::Need::Gate, -1, 0, true, "005"},       {R::Need::Gate, 10, 9, false, "005"},
-        {R::Need::Gate, 10, 10, true, "005"},      {R::Need::HeroLevel, 2, 1, false, "004"},
-        {R::Need::HeroLevel, 2, 2, true, "004"},   {R::Need::HeroLevel, -1, 1, true, "004"},
+        {R::Need::Gate, -1, 0, true, "005"},     {R::Need::Gate, 10, 9, false, "005"},
+        {R::Need::Gate, 10, 10, true, "005"},    {R::Need::HeroLevel, 2, 1, false, "004"},
+        {R::Need::HeroLevel, 2, 2, true, "004"}, {R::Need::HeroLevel, -1, 1, true, "004"},
     };
     for (const Case& c : cases) {
         const R::Requirement r = R::requirement(c.need, c.required, c.have);
@@ -144,10 +143,10 @@ TEST(LoadoutCarry, TwoSlotsNeverCompacted) {
         C outcome;
     };
     const Case cases[] = {
-        {1, "-1", "-1", "s001", C::Carry1},      {1, "s001", "-1", "s002", C::Carry2},
-        {1, "-1", "s002", "s003", C::Carry1},    {1, "s001", "s002", "s003", C::BothFull},
+        {1, "-1", "-1", "s001", C::Carry1},        {1, "s001", "-1", "s002", C::Carry2},
+        {1, "-1", "s002", "s003", C::Carry1},      {1, "s001", "s002", "s003", C::BothFull},
         {1, "s001", "s002", "s001", C::Withdraw1}, {1, "s001", "s002", "s002", C::Withdraw2},
-        {1, "-1", "s002", "s002", C::Withdraw2}, {-1, "-1", "-1", "s003", C::Nothing},
+        {1, "-1", "s002", "s002", C::Withdraw2},   {-1, "-1", "-1", "s003", C::Nothing},
         {0, "-1", "-1", "s003", C::Nothing},
     };
     for (const Case& c : cases)

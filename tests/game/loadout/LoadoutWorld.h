@@ -2,10 +2,9 @@
 
 // The soldier, skill and weapon screens over a prepared save: the game after
 // start-up with every other screen a stand-in.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -13,12 +12,12 @@
 
 #include "engine/core/Entity.h"
 #include "engine/render/TextSprite.h"
+#include "game/ScreenRegistry.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/gui/ScaleKeyboardButton.h"
 #include "game/scene/Prompt.h"
 #include "game/scene/loadout/LoadoutScene.h"
-#include "game/ScreenRegistry.h"
 #include "game/scene/skillScene/SkillScene.h"
 #include "game/scene/soldierScene/SoldierScene.h"
 #include "game/scene/weaponScene/EquipmentScene.h"
@@ -44,7 +43,7 @@ protected:
         ctx->screenMakers[ScreenRegistry::kSkillScene] = ScreenRegistry::maker<SkillScene>();
         ctx->screenMakers[ScreenRegistry::kEquipmentScene] = ScreenRegistry::maker<EquipmentScene>();
         flushesBeforeOpen = store.flushes;
-        const bool shown = name == "SoldierScene"  ? ctx->enterSoldierScene(false)
+        const bool shown = name == "SoldierScene" ? ctx->enterSoldierScene(false)
                            : name == "SkillScene" ? ctx->enterSkillScene(false)
                                                   : ctx->enterEquipmentScene(false);
         ASSERT_TRUE(shown);
@@ -58,7 +57,9 @@ protected:
     }
     // Saves since the screen stood.
     int saves() const { return store.flushes - flushesAtOpen; }
-    KeyboardButton* focused(const std::shared_ptr<KeyboardButtonGroup>& g) const { return g->get_currentButton(); }
+    KeyboardButton* focused(const std::shared_ptr<KeyboardButtonGroup>& g) const {
+        return g->get_currentButton();
+    }
     std::string caption(KeyboardButton* b) const { return b && b->getLabel() ? b->getLabel()->text() : ""; }
 
     // Every text drawn under the entity, in tree order.

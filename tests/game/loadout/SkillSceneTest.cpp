@@ -67,7 +67,8 @@ TEST_F(Skills, TheNextLevelAsksForTheHeroLevelAndChargesNothingWhenItFails) {
 TEST_F(Skills, TheLastLevelPaidInJadeLandsTheFocusOnSelect) {
     store.set("heroLevel", 20);
     store.set("goldIngot", 10);
-    items("skillList", {{"e004", 19, -1}, {"e005", 1, -1}, {"e006", 1, -1}, {"e007", 1, -1}, {"e008", 1, -1}});
+    items("skillList",
+          {{"e004", 19, -1}, {"e005", 1, -1}, {"e006", 1, -1}, {"e007", 1, -1}, {"e008", 1, -1}});
     open("SkillScene");
     EXPECT_EQ(panel().coinIcon->info->name, "coin2Icon");
     EXPECT_EQ(panel().value5->text(), "10");

@@ -7,11 +7,11 @@
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
 #include "game/scene/CoinPanel.h"
-#include "game/vo/ObjectVo.h"
 #include "game/scene/loadout/CarriedPanel.h"
 #include "game/scene/loadout/ItemButton.h"
 #include "game/scene/soldierScene/InfoPanel.h"
 #include "game/scene/soldierScene/SoldierScene.h"
+#include "game/vo/ObjectVo.h"
 #include "tests/game/loadout/LoadoutWorld.h"
 
 namespace {
@@ -227,8 +227,8 @@ class SoldierTutorial : public Soldiers, public ::testing::WithParamInterface<Tu
 
 TEST_P(SoldierTutorial, TheSecondEnterCarriesTheFirstSoldierAndMovesTheStepOn) {
     store.set("curTutStep", 9);
-    store.set("gateList", nlohmann::json::array({1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                 -1, -1, -1}));
+    store.set("gateList", nlohmann::json::array({1,  0,  -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
     store.set("curMap", 1);
     store.set("soldier1ID", GetParam().carriedBefore);
     open("SoldierScene");
