@@ -274,10 +274,20 @@ std::string GameContext::getTollgateDescribe(int index) const {
     return row->attribute("taskDesc").value_or("");
 }
 
-std::string GameContext::settingData(const std::string& id) const {
-    const std::optional<CfgXML> row = firstRow("setting", id);
+CfgXML GameContext::getSettingRow(const std::string& id) const {
+    std::optional<CfgXML> row = firstRow("setting", id);
     if (!row) throw MissingRowError("cfg/setting.xml has no setting with id \"" + id + "\"");
-    return row->attribute("data").value_or("");
+    return std::move(*row);
+}
+
+std::string GameContext::settingData(const std::string& id) const {
+    return getSettingRow(id).attribute("data").value_or("");
+}
+
+MovieFactory& GameContext::packFactory() {
+    if (!pack) throw std::logic_error("GameContext: no current pack to read sheets from");
+    if (!packFactory_ || packFactory_->assetPack != pack) packFactory_ = std::make_shared<MovieFactory>(pack);
+    return *packFactory_;
 }
 
 std::vector<std::string> GameContext::getSetting() const {
@@ -561,8 +571,7 @@ bool GameContext::backToHomeScene() {
 void GameContext::loadingEndTo(const std::string& target) {
     if (target == ScreenRegistry::kHomeScene) {
         if (!maker(ScreenRegistry::kHomeScene)) return;
-        packFactory_ = std::make_shared<MovieFactory>(pack);
-        packAsset = std::shared_ptr<SheetSprite>(packFactory_->getMovie("menu2"));
+        packAsset = std::shared_ptr<SheetSprite>(packFactory().getMovie("menu2"));
         if (enterHomeScene(true)) playBackgroundMusic("sound/homeBg");
     } else if (target == ScreenRegistry::kGameScene) {
         const ScreenMaker* make = maker(ScreenRegistry::kGameScene);

@@ -173,6 +173,16 @@ public:
     bool backIgnore = false;
     bool backHome = true;
 
+    // The sheets of the current pack, each parsed once while that pack is
+    // current (a new pack gets a new factory).
+    MovieFactory& packFactory();
+    // The analytics service of the start-up; null without services.
+    engine::Analytics* analytics() const { return analytics_; }
+    // The setting row with the id ("001" ...); throws MissingRowError.
+    CfgXML getSettingRow(const std::string& id) const;
+    // Its data; throws MissingRowError.
+    std::string settingData(const std::string& id) const;
+
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
 
@@ -229,8 +239,6 @@ public:
 private:
     struct TablesOnly {};
     explicit GameContext(TablesOnly) {}
-    // The data of a setting row; a missing row is a broken table.
-    std::string settingData(const std::string& id) const;
 
     // readCfg gives a cfg file's text by its name (e.g. "building.xml").
     void loadTables(const std::function<std::string(const std::string&)>& readCfg);
