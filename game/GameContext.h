@@ -173,6 +173,16 @@ public:
     bool backIgnore = false;
     bool backHome = true;
 
+    // The sheets of the current pack, each parsed once while that pack is
+    // current (a new pack gets a new factory).
+    MovieFactory& packFactory();
+    // The analytics service of the start-up; null without services.
+    engine::Analytics* analytics() const { return analytics_; }
+    // The setting row with the id ("001" ...); throws MissingRowError.
+    CfgXML getSettingRow(const std::string& id) const;
+    // Its data; throws MissingRowError.
+    std::string settingData(const std::string& id) const;
+
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
 
@@ -229,8 +239,6 @@ public:
 private:
     struct TablesOnly {};
     explicit GameContext(TablesOnly) {}
-    // The data of a setting row; a missing row is a broken table.
-    std::string settingData(const std::string& id) const;
 
     // readCfg gives a cfg file's text by its name (e.g. "building.xml").
     void loadTables(const std::function<std::string(const std::string&)>& readCfg);
@@ -240,6 +248,21 @@ private:
 
     std::unique_ptr<engine::Entity> menuScene(const std::string& name) const;
     const ScreenMaker* maker(const std::string& name) const;
+    // What a change keeps of the screen it leaves until the new one is shown:
+    // its recorded group (or its open dialog's) and its open dialog.
+    struct Leaving {
+        std::shared_ptr<KeyboardButtonGroup> group, dialog;
+    };
+    // Empties the focus holder for the new screen; the old group keeps listening.
+    Leaving beginChange();
+    // The new screen is shown: the old screen's dialog and group go.
+    void finishChange(Leaving& old);
+    // The new screen failed to build: its groups and dialog go, the old ones stay.
+    void undoChange(Leaving& old);
+    // The scene entity of a screen (menu screens at scale 0.75); null, logged
+    // with the screen's name, when its build throws.
+    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu,
+                                               const std::function<void(engine::Entity&)>& fill);
     bool enterMenuScene(const std::string& name, bool animate, bool home);
     void show(std::unique_ptr<engine::Entity> scene, bool animate);
     void bindBack();

@@ -36,6 +36,10 @@ public:
     // The last hero level with a row in the level table.
     static constexpr int kMaxHeroLevel = 20;
     static constexpr int kLastTutStep = 13;
+    // Item levels run 1 to 20.
+    static constexpr int kMaxItemLevel = 20;
+    // A stored text longer than this many characters is cut at load.
+    static constexpr std::size_t kMaxTextChars = 32;
 
     // Loads the store; the context gets the equipped value objects. With no
     // client nothing is uploaded.
@@ -155,6 +159,8 @@ private:
     void rebuildHero();
     void rebuildWeapon();
     int levelIn(const std::map<std::string, int>& levels, const std::string& id) const;
+    // The stored weapon (none: the model's) when it is owned, else the first owned one.
+    std::optional<std::string> ownedWeapon(std::optional<std::string> id);
 
     engine::KeyValueStore& store_;
     engine::Analytics& analytics_;
