@@ -107,7 +107,7 @@ void ItemInfoPanel::addPriceLine(double x, double y) {
 void ItemInfoPanel::addEffect(const std::string& sheet, double fps, double alpha, double scale, double x,
                               double y) {
     engine::Entity& e = owner()->addChild("upgradeEffect");
-    effect = static_cast<SheetSprite*>(&e.add(MovieFactory(ctx_.pack).getMovie(sheet)));
+    effect = static_cast<SheetSprite*>(&e.add(ctx_.packFactory().getMovie(sheet)));
     effect->set_frameRate(fps);
     effect->loop("e");
     effect->setAlpha(alpha);
