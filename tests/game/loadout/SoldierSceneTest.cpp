@@ -170,6 +170,19 @@ TEST_F(Soldiers, TheNextLevelsGateMustBePassed) {
     EXPECT_EQ(stored("coin"), 100000);
 }
 
+TEST_F(Soldiers, ALevelWithoutItsRowShowsNoPriceAndUpgradesFree) {
+    open("SoldierScene", [&] { tableWithout("soldierUpgrade", "id=\"s001\" name=\"我方枪兵\" lv=\"1\" "); });
+    EXPECT_EQ(panel().coinIcon->info->name, "coin1Icon");
+    EXPECT_EQ(panel().value5->text(), "0");
+    toLeadButton();
+    key("Left");
+    key("Enter");
+    EXPECT_EQ(stored("soliderList")[0][1], 2);
+    EXPECT_EQ(stored("coin"), 0);
+    EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(panel().value5->text(), "150");
+}
+
 TEST_F(Soldiers, TheLastUpgradeHandsTheFocusToTheLeadButton) {
     store.set("goldIngot", 10);
     items("soliderList", {{"s001", 19, 1}, {"s002", 1, -1}, {"s003", 1, -1}});
@@ -252,8 +265,17 @@ TEST_P(SoldierTutorial, TheSecondEnterCarriesTheFirstSoldierAndMovesTheStepOn) {
     EXPECT_TRUE(s.btnArray[0]->selectLabel->sprite()->visible);
     key("Enter");
     engine::collectGarbage();
+    driver.step(30);
     EXPECT_EQ(topName(), "HomeScene");
     EXPECT_EQ(slot(1), "s001");
+    // The next screen shows the mask again; a press on it reaches nothing
+    // of the soldier screen.
+    const int flushes = store.flushes;
+    ctx->_tsc->showMask(top(), 0, 0, 10, 10);
+    ctx->_tsc->pressMask();
+    driver.step(30);
+    EXPECT_EQ(store.flushes, flushes);
+    EXPECT_EQ(topName(), "HomeScene");
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SoldierTutorial,
