@@ -263,6 +263,8 @@ TEST_P(SoldierTutorial, TheSecondEnterCarriesTheFirstSoldierAndMovesTheStepOn) {
     EXPECT_EQ(stored("curTutStep"), 10);
     EXPECT_EQ(caption(panel().selectBtn), "收兵");
     EXPECT_TRUE(s.btnArray[0]->selectLabel->sprite()->visible);
+    // The next screen's build takes the overlay off this one, keeping the mask.
+    ctx->_tsc->removeAll();
     key("Enter");
     engine::collectGarbage();
     driver.step(30);
