@@ -117,6 +117,9 @@ TEST_F(Weapons, TheLastUpgradeOfTheEquippedWeaponHandsTheFocusBackToTheRow) {
     EXPECT_TRUE(s.kbg3->isActive());
     EXPECT_FALSE(s.kbg2->isActive());
     EXPECT_EQ(panel().upgradeCostTxt->info->name, "upgradeEndTxt");
+    // A press of the hidden upgrade button pays nothing more.
+    s.upgradeItem();
+    EXPECT_EQ(saves(), 1);
     // Up skips the empty panel to the top bar, Down comes straight back.
     key("Up");
     EXPECT_TRUE(s.kbg1->isActive());
