@@ -260,8 +260,8 @@ private:
     // The new screen failed to build: its groups and dialog go, the old ones stay.
     void undoChange(Leaving& old);
     // The scene entity of a screen (menu screens at scale 0.75); null, logged
-    // with the screen's name, when its build throws.
-    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu,
+    // with the screen's name and the change undone, when its build throws.
+    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu, Leaving& old,
                                                const std::function<void(engine::Entity&)>& fill);
     bool enterMenuScene(const std::string& name, bool animate, bool home);
     void show(std::unique_ptr<engine::Entity> scene, bool animate);
