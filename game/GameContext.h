@@ -116,8 +116,6 @@ public:
     std::shared_ptr<SheetSprite> packAsset;        // sheet "menu2" of the menu pack
     std::shared_ptr<SheetSprite> commonPackAsset;  // sheet "common"
     static std::shared_ptr<SheetSprite> commonUIAsset;
-    // The sheet reader of the current pack: each sheet parsed once per pack.
-    MovieFactory& packFactory() const { return *packFactory_; }
 
     // --- fonts ---
     Font Arial;
@@ -184,8 +182,6 @@ public:
     engine::Analytics* analytics() const { return analytics_; }
     // The setting row with the id ("001" ...); throws MissingRowError.
     CfgXML getSettingRow(const std::string& id) const;
-    // Its data; throws MissingRowError.
-    std::string settingData(const std::string& id) const;
 
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
