@@ -43,6 +43,7 @@ public:
     Bitmap readTexture(const Texture& texture);
     bool headless() const { return surface_ != nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
     // Geometry calls and quads of the last finished frame.
     long lastGeometryCalls() const { return lastCalls_; }
     long lastQuads() const { return lastQuads_; }
