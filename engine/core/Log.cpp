@@ -67,6 +67,22 @@ bool setLogFile(const std::string& path) {
     return true;
 }
 
+std::string excerpt(std::string_view text, std::size_t max) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < max; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > max) out += "...";
+    return out;
+}
+
 void setLogQuiet(bool q) {
     std::lock_guard<std::mutex> lock(mutex);
     quiet = q;

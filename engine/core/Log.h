@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -20,6 +22,10 @@ bool setLogFile(const std::string& path);
 std::string previousLogPath(const std::string& path);
 // Hides log lines from stderr (tests keep their output readable); files still get them.
 void setLogQuiet(bool quiet);
+// At most `max` bytes of outside input fit to quote in a log line: control
+// bytes, quotes, backslashes and bytes above ASCII escaped as \xNN, and "..."
+// when cut short.
+std::string excerpt(std::string_view text, std::size_t max = 24);
 // Optional observer that sees every line (tests).
 void setLogHook(void (*hook)(LogLevel, const std::string&));
 
