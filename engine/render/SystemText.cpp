@@ -25,15 +25,17 @@ bool isFile(const std::string& p) {
 }
 
 std::string fontconfigMatch() {
-    if (!FcInit()) return {};
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
-        FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei")), FcPatternDestroy);
+    // A configuration of our own, gone when the answer is in: nothing of
+    // fontconfig stays behind for the rest of the run.
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+    if (!config) return {};
+    using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+    Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei")), FcPatternDestroy);
     if (!pattern) return {};
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
-                                                                  FcPatternDestroy);
+    Pattern match(FcFontMatch(config.get(), pattern.get(), &result), FcPatternDestroy);
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return {};
     return reinterpret_cast<const char*>(file);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "XvfbScreen.h"
@@ -18,9 +19,38 @@
 #include "engine/render/SdlBackend.h"
 #include "game/Main.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#include <sanitizer/lsan_interface.h>
+
+// D-Bus, which SDL starts for a window, keeps a block for good.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace {
 
 constexpr std::uint32_t kRed = 0xFF0000;
+
+// SDL unloads the GL driver and the X libraries when its window goes, and
+// what they still hold would count as leaked: every library loaded by then
+// stays loaded.
+void keepLoadedLibraries() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+std::unique_ptr<engine::SdlBackend> windowBackend(const engine::Options& options) {
+    auto backend = std::make_unique<engine::SdlBackend>(options);
+    keepLoadedLibraries();
+    return backend;
+}
 
 // Draws into a texture it keeps on every update, as composed pictures do.
 class CanvasPainter : public engine::Component {
@@ -46,7 +76,7 @@ protected:
         std::string why;
         if (!screen.start(screenW, screenH, why)) GTEST_SKIP() << why;
         engine::setLogQuiet(true);
-        auto sdl = std::make_unique<engine::SdlBackend>(options);
+        auto sdl = windowBackend(options);
         backend = sdl.get();
         driver = std::make_unique<engine::Driver>(std::move(sdl), options);
     }
@@ -101,6 +131,8 @@ struct Screen {
     int barX, barY;
 };
 
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
 class Letterbox : public Window, public ::testing::WithParamInterface<Screen> {};
 
 }  // namespace
@@ -154,7 +186,7 @@ TEST(NoDisplay, IsAnErrorThatPointsAtHeadless) {
     unsetenv("SDL_VIDEODRIVER");
     engine::setLogQuiet(true);
     try {
-        engine::SdlBackend backend{engine::Options{}};
+        auto backend = windowBackend(engine::Options{});
         const std::string driver = SDL_GetCurrentVideoDriver();
         engine::setLogQuiet(false);
         if (driver != "offscreen" && driver != "dummy") GTEST_SKIP() << "a real display here: " << driver;
