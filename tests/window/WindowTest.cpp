@@ -11,6 +11,7 @@
 #include <string>
 
 #include "XvfbScreen.h"
+#include "tests/support/TestOutput.h"
 #include "engine/core/App.h"
 #include "engine/core/Driver.h"
 #include "engine/core/Entity.h"
@@ -95,8 +96,7 @@ protected:
 // Every frame draws into a texture before the window's frame begins; each
 // screenshot still has the window's size and what the window showed.
 TEST_F(Window, ScreenshotsAfterDrawingIntoTextures) {
-    const std::filesystem::path dir = std::filesystem::path(SG_TEST_OUT) / "shots";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = gametest::testOutputDir();
     engine::Options o;
     for (int frame = 1; frame <= 6; ++frame)
         o.screenshots.push_back({frame, (dir / ("frame" + std::to_string(frame) + ".png")).string()});
