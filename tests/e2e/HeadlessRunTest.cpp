@@ -107,6 +107,27 @@ TEST_F(HeadlessRun, AKeyScriptWaitingForAScreenThatNeverComesEndsWithStatusThree
         << r.err;
 }
 
+TEST_F(HeadlessRun, TheOpeningLeadsIntoGateOneAndTheSameSeedPlaysTheSameBattle) {
+    const fs::path keys = dir / "right.txt";
+    std::ofstream(keys) << "wait GameScene\n+150 down Right\n";
+    auto battle = [&](const std::string& data, int seed) {
+        const fs::path shot = dir / (data + ".png");
+        const Result r = run(data, "--frames 2300 --seed " + std::to_string(seed) + " --keys " + keys.string() +
+                                       " --screenshot 2290:" + shot.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return std::make_pair(readFile(dir / data / "battle.log"), readFile(shot));
+    };
+    const auto [logA, shotA] = battle("a", 3);
+    const auto [logB, shotB] = battle("b", 3);
+    const auto [logC, shotC] = battle("c", 4);
+    ASSERT_NE(logA.find("\"event\":\"begin\",\"gate\":\"1\""), std::string::npos) << logA;
+    EXPECT_NE(logA.find("\"event\":\"spawn\""), std::string::npos);
+    EXPECT_EQ(logA, logB);
+    EXPECT_EQ(shotA, shotB);
+    EXPECT_GT(shotA.size(), 1000u);
+    EXPECT_NE(logA, logC);
+}
+
 // What the binary refuses before it starts, with status 2 and a line naming it.
 TEST_F(HeadlessRun, RefusesInputItCannotUse) {
     struct Case {
