@@ -17,10 +17,7 @@ void CureAll::castSpell() {
     if (!u) return;
     SheetSprite& dragon = picture(*scene->coverLayer, "waterDragon", u->x.get(), u->y.get() + 10);
     dragon.scaleY.set(0.6);
-    engine::Handle<Spell> self = handle<Spell>();
-    dragon.onComplete.connect(scope(), [self] {
-        if (Spell* s = self.get()) s->release();
-    });
+    endOnComplete(dragon);
     u->HP.set(std::min(u->maxHP, u->HP.get() + atk1));
     if (!scene->context().infoNumGreenFont) return;
     // The text outlives the spell on its own entity and wall-clock timer.

@@ -38,13 +38,7 @@ void IceSpell::castSpell() {
             return;
         }
         c->play("iceOut");
-        engine::Handle<Spell> self = handle<Spell>();
-        auto done = std::make_shared<bool>(false);
-        c->onComplete.connect(scope(), [self, done] {
-            if (*done) return;
-            *done = true;
-            if (Spell* s = self.get()) s->release();
-        });
+        endOnComplete(*c);
     });
 }
 

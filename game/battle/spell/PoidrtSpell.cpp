@@ -18,10 +18,7 @@ void PoidrtSpell::castSpell() {
     spray.scaleX.set(u->dir);
     spray.loop("loop");
     spray.play("spray");
-    engine::Handle<Spell> self = handle<Spell>();
-    spray.onComplete.connect(scope(), [self] {
-        if (Spell* s = self.get()) s->release();
-    });
+    endOnComplete(spray);
     for (GameObject* o : enemies()) {
         if (!(std::abs(o->x.get() - u->x.get()) < atkRange)) continue;
         o->spellHurt(atk1);

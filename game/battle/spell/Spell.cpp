@@ -6,7 +6,10 @@
 #include "game/battle/GameObject.h"
 #include "game/battle/spell/CureAll.h"
 #include "game/battle/spell/IceSpell.h"
+#include "game/battle/spell/PenetrateArrow.h"
 #include "game/battle/spell/PoidrtSpell.h"
+#include "game/battle/spell/RockFall.h"
+#include "game/battle/spell/WhirlwindSpell.h"
 #include "game/movie/SheetSprite.h"
 #include "game/scene/GameScene.h"
 #include "game/vo/SkillVo.h"
@@ -20,7 +23,10 @@ std::map<std::string, Spell::Maker>& Spell::makers() {
     static std::map<std::string, Maker> m = {
         {"CureAll", [] { return std::make_unique<CureAll>(); }},
         {"IceSpell", [] { return std::make_unique<IceSpell>(); }},
+        {"PenetrateArrow", [] { return std::make_unique<PenetrateArrow>(); }},
         {"PoidrtSpell", [] { return std::make_unique<PoidrtSpell>(); }},
+        {"RockFall", [] { return std::make_unique<RockFall>(); }},
+        {"WhirlwindSpell", [] { return std::make_unique<WhirlwindSpell>(); }},
     };
     return m;
 }
@@ -155,4 +161,14 @@ std::vector<GameObject*> Spell::enemies(bool withBuildings) const {
         out.push_back(o);
     }
     return out;
+}
+
+void Spell::endOnComplete(SheetSprite& sheet) {
+    engine::Handle<Spell> self = handle<Spell>();
+    auto done = std::make_shared<bool>(false);
+    sheet.onComplete.connect(scope(), [self, done] {
+        if (*done) return;
+        *done = true;
+        if (Spell* s = self.get()) s->release();
+    });
 }

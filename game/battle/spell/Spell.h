@@ -13,6 +13,7 @@
 
 class GameObject;
 class GameScene;
+class SheetSprite;
 class SkillVo;
 
 // The base of every skill a unit casts: a component on an entity under the
@@ -52,9 +53,12 @@ protected:
     // Gives normal play back when this spell took it and the caster lives.
     void freeCaster(const std::string& anim);
     // A picture of the scene's sheet on a new entity of the layer, owned by this spell.
-    class SheetSprite& picture(engine::Entity& layer, const std::string& sheet, double px, double py);
+    SheetSprite& picture(engine::Entity& layer, const std::string& sheet, double px, double py);
     // Living units of another camp than the caster's, buildings left out unless asked.
     std::vector<GameObject*> enemies(bool withBuildings = false) const;
+    // Ends the spell at the sheet's next completion; a looping sheet completes
+    // at every wrap, so only the first counts.
+    void endOnComplete(SheetSprite& sheet);
     engine::Script& script();
 
 private:

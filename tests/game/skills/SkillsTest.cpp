@@ -23,9 +23,9 @@ protected:
     }
     // Gate 3's general brings the poison; the carried heal and spears bring
     // the water dragon and the stun's stars. Gate 1's general brings the ice.
-    ::testing::AssertionResult enterWith(int gate) {
+    ::testing::AssertionResult enterWith(int gate, const char* skill1 = "e005", const char* skill2 = "e007") {
         auto r = enter(gate, Harness::Setup().withSeed(1).withSave(
-                                 {{"curTutStep", 13}, {"skill1ID", "e005"}, {"skill2ID", "e007"}}));
+                                 {{"curTutStep", 13}, {"skill1ID", skill1}, {"skill2ID", skill2}}));
         if (r) stopSpawning();
         return r;
     }
@@ -171,6 +171,61 @@ TEST_F(Skills, IceFreezesDealsNothingAndThawsAtThreeSeconds) {
     EXPECT_FALSE(near.mcPlayer->paused);
     EXPECT_DOUBLE_EQ(near.HP.get(), full);
 }
+
+TEST_F(Skills, TheArrowHitsEveryEnemyOnItsPathOnceAndNoBuilding) {
+    ASSERT_TRUE(enterWith(1, "e006", "e007"));
+    Hero& h = *hero();
+    h.setDirection(1);
+    const double hx = h.x.get();
+    std::vector<Soldier*> onPath{&dummy(hx + 400), &dummy(hx + 900)};
+    Soldier& beyond = dummy(hx + 1100);
+    Soldier& behind = dummy(hx - 500);
+    for (Soldier* s : {onPath[0], onPath[1], &beyond, &behind}) s->bNormal = false;
+    Building& tower = place<Building>("building", "b005", 1, -1, hx + 500);
+    const double full = beyond.HP.get(), towerFull = tower.HP.get();
+    auto vo = skill("e006");
+    h.castSpell(vo);
+    step(150);
+    for (Soldier* s : onPath) EXPECT_DOUBLE_EQ(s->HP.get(), full - vo->atk1);
+    EXPECT_DOUBLE_EQ(beyond.HP.get(), full);
+    EXPECT_DOUBLE_EQ(behind.HP.get(), full);
+    EXPECT_DOUBLE_EQ(tower.HP.get(), towerFull);
+    EXPECT_FALSE(h.curSkill.get());
+    EXPECT_TRUE(h.bNormal);
+}
+
+class Toss : public Skills, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Toss, EveryVictimLandsBackOnItsLane) {
+    const int pauseAt = GetParam();  // -1: no pause
+    Hero& h = *hero();
+    h.setDirection(1);
+    Soldier& a = dummy(h.x.get() + 150);
+    Soldier& b = dummy(h.x.get() + 250);
+    b.setXY(b.x.get(), b.y.get() + 30);
+    const double ya = a.y.get(), yb = b.y.get();
+    const double full = a.HP.get();
+    auto vo = skill("e007");
+    h.castSpell(vo);
+    for (int f = 0; f < 70; ++f) {
+        if (f == pauseAt) scene->pauseGame(true);
+        if (f == pauseAt + 30) scene->pauseGame(false);
+        if (f == 10 && (pauseAt < 0 || pauseAt > 10)) {
+            EXPECT_LT(a.y.get(), ya - 100);
+            EXPECT_TRUE(hasBuf(a));
+        }
+        step(1);
+    }
+    if (pauseAt >= 0) step(30);
+    EXPECT_DOUBLE_EQ(a.y.get(), ya);
+    EXPECT_DOUBLE_EQ(b.y.get(), yb);
+    EXPECT_DOUBLE_EQ(a.HP.get(), full - vo->atk1);
+    // The 0.8 s stun is over by now.
+    EXPECT_FALSE(hasBuf(a));
+    EXPECT_TRUE(a.bNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, Toss, ::testing::Values(-1, 5, 20));
 
 // --- status effects ---
 
