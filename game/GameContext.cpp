@@ -403,6 +403,7 @@ const GameContext::ScreenMaker* GameContext::maker(const std::string& name) cons
 
 void GameContext::show(std::unique_ptr<engine::Entity> scene, bool animate) {
     if (!director) throw std::logic_error("GameContext: no director to show " + scene->name);
+    engine::App::instance().screenShown(scene->name);
     if (animate) {
         director->unwindToScene(std::move(scene), engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});
     } else {

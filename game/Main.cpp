@@ -109,6 +109,7 @@ void Main::main() {
                    auto scene = std::make_unique<engine::Entity>("PreloadScene");
                    scene->add<engine::Sprite>().setScale(0.75);
                    scene->add<PreloadScene>(std::move(pack), dir, platform);
+                   engine::App::instance().screenShown(scene->name);
                    dir->unwindToScene(std::move(scene));
                },
                // Start-up stops on the letterbox; the log says which file failed.

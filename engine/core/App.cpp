@@ -101,6 +101,11 @@ void App::guarded(const char* where, const std::function<void()>& fn) {
     }
 }
 
+void App::screenShown(const std::string& name) {
+    lastScreen_ = name;
+    logInfo("screen " + name);
+}
+
 void App::setScriptedKeys(std::vector<ScriptedKey> keys) {
     std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
     scripted_ = std::move(keys);

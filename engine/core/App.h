@@ -70,6 +70,11 @@ public:
     // Runs fn, logging instead of ending the process if it throws.
     static void guarded(const char* where, const std::function<void()>& fn);
 
+    // A screen is shown: logs "screen NAME" (a run's log tells its road) and
+    // releases a key script waiting for it.
+    void screenShown(const std::string& name);
+    const std::string& lastScreen() const { return lastScreen_; }
+
     // Key events by the loop's turn number, from --keys.
     void setScriptedKeys(std::vector<ScriptedKey> keys);
     // Applies one named key as the platform would ("Back" goes to Back).
@@ -93,6 +98,7 @@ private:
     bool started_ = false;
     long ticks_ = 0, frames_ = 0;
     double lastFrameMs_ = -1;
+    std::string lastScreen_;
     std::vector<ScriptedKey> scripted_;
     std::size_t scriptedNext_ = 0;
     std::mutex postMutex_;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -220,6 +222,15 @@ std::string Utils::numberText(double value) {
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec != std::errc()) return "NaN";
     return std::string(buffer, ptr);
+}
+
+std::string Utils::portraitName(int id) {
+    if (id < 1 || id > kPortraitCount) {
+        engine::logWarn("portrait " + std::to_string(id) + " is outside 1.." + std::to_string(kPortraitCount) +
+                        ": portrait 1 is shown");
+        id = 1;
+    }
+    return "userIcon/" + std::to_string(id);
 }
 
 namespace {

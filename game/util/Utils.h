@@ -55,6 +55,10 @@ public:
     // Shortest plain decimal text of a number: 80, 0.8, -1.
     static std::string numberText(double value);
 
+    // The common sheet's portrait "userIcon/N"; a stored id outside 1..29 shows portrait 1 (logged).
+    static constexpr int kPortraitCount = 29;
+    static std::string portraitName(int id);
+
     // Adds the files of pack P to the manifest: path "P" takes the whole pack,
     // "P/prefix" the files whose names begin with the prefix. A pack the asset
     // list lacks fails with "Missing asset pack" naming it.

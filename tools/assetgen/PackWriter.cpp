@@ -360,6 +360,11 @@ void PackWriter::menu() {
     dot.circle(18, 18, 14, Rgba(60, 30, 10));
     dot.circle(18, 18, 11, kGold);
     s.image("home/dot", dot);
+    // One picture serves a selection dot whether it is focused or not.
+    Canvas sdot(24, 24);
+    sdot.circle(12, 12, 11, Rgba(60, 30, 10));
+    sdot.circle(12, 12, 8, Rgba(230, 200, 140));
+    s.image("home/selectDot", sdot);
     s.image("home/lockBtn1", ui_.button(170, 60, "解锁", false, Rgba(60, 140, 70)));
     s.image("home/coin2Icon", ui_.symbol(36, 36, Symbol::Jade));
     struct HomeBtn { const char* key; const char* cap; Symbol sym; Rgba col; };
@@ -419,6 +424,11 @@ void PackWriter::menu() {
         c.star(53, 53, 38, 17, k == 1 ? Rgba(255, 230, 90) : Rgba(150, 140, 130));
         s.image("map/starbg" + std::to_string(k), c);
     }
+    Canvas starCur(110, 110);
+    starCur.glow(55, 55, 55, Rgba(255, 230, 120, 200));
+    starCur.roundRectStroke(3, 3, 104, 104, 52, 4, kGold);
+    s.image("map/starCur", starCur);
+    s.image("map/starCurArr", ui_.arrow(40, 40, Symbol::Down, Rgba(255, 210, 60)));
     const char* starCap[] = {"通关", "无损", "速胜"};
     for (int k = 1; k <= 3; ++k)
         for (int st = 1; st <= 2; ++st)

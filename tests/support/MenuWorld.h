@@ -1,0 +1,100 @@
+#pragma once
+
+// A game after start-up over the generated "menu" and "common" packs, with a
+// prepared in-memory save: for the tests of the menu screens. Screens not
+// under test are stand-ins that only carry their name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Driver.h"
+#include "engine/core/Entity.h"
+#include "engine/services/MemoryStore.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "game/GameContext.h"
+#include "game/SaveData.h"
+#include "game/scene/Prompt.h"
+#include "tests/support/GameTestKit.h"
+
+namespace menuworld {
+
+class StandIn : public engine::Component {};
+
+class MenuWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        gametest::startHeadless();
+        gametest::captureLog();
+        GameContext::isExitGamePanelOpen = false;
+        GameContext::exitCounter = 0;
+        NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
+                          [this] { ++exits; });
+        director = &driver.root().add<engine::Director>();
+        // A returning player: the tutorial is over.
+        store.set("curTutStep", 13);
+    }
+
+    void TearDown() override {
+        ctx.reset();
+        gametest::resetGame();
+    }
+
+    // Builds the context over the store as it stands; every screen a stand-in.
+    void start() {
+        store.flush();
+        if (!menu) menu = gametest::loadPack(driver, scope, "menu");
+        if (!common) common = gametest::loadPack(driver, scope, "common");
+        ASSERT_TRUE(menu && common);
+        // A stamina stamp of 0 reads as "not regenerating": leave the clock's zero.
+        if (driver.clock().nowMs() < 1000) driver.advanceMs(1000);
+        ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
+        for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
+                                 "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"})
+            ctx->screenMakers[name] = [](GameContext&) { return std::make_unique<StandIn>(); };
+    }
+
+    engine::Entity* top() const { return director->topScene(); }
+    std::string topName() const { return top() ? top()->name : std::string("(none)"); }
+    template <class T>
+    T* screen() const {
+        return top() ? top()->get<T>() : nullptr;
+    }
+    // One key press and release, then the frame that follows.
+    void key(const std::string& k) {
+        driver.tap(k);
+        engine::collectGarbage();
+        driver.step();
+    }
+    bool logged(const std::string& part) const {
+        for (const std::string& l : gametest::logLines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int analyticsCount(const std::string& name) const {
+        int n = 0;
+        for (const std::string& e : analytics.names()) n += e == name;
+        return n;
+    }
+    // Steps until the top scene has the name (bounded).
+    bool stepUntilTop(const std::string& name, int limit = 20000) {
+        for (int i = 0; i < limit && topName() != name; ++i) driver.step();
+        return topName() == name;
+    }
+    nlohmann::json stored(const std::string& k) { return store.get(k); }
+
+    engine::Driver driver;
+    engine::Scope scope;
+    engine::Director* director = nullptr;
+    engine::MemoryStore store;
+    engine::RecordingAnalytics analytics;
+    std::shared_ptr<engine::AssetPack> menu, common;
+    std::unique_ptr<GameContext> ctx;
+    int exits = 0;
+};
+
+}  // namespace menuworld
