@@ -21,6 +21,10 @@ public:
     float naturalWidth() const override { return region_.w; }
     float naturalHeight() const override { return region_.h; }
     void draw(Graphics& g) override;
+    bool pictureBounds(Rect& out) const override {
+        out = {0, 0, region_.w, region_.h};
+        return true;
+    }
 
 private:
     std::shared_ptr<Texture> texture_;
