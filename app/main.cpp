@@ -11,7 +11,6 @@
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/SqliteStore.h"
 #include "game/Main.h"
-#include "game/scene/PreloadScene.h"
 #include "game/util/NativeUtils.h"
 
 int main(int argc, char** argv) {
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
         NativeUtils::setDataDir(options.dataDir);
         // The game's context goes before the services it stands on.
         struct ContextRelease {
-            ~ContextRelease() { PreloadScene::releaseContext(); }
+            ~ContextRelease() { Main::releaseContext(); }
         } release;
         Main::setServices({&store, &analytics, &NativeUtils::context()});
         Main::main();

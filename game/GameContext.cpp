@@ -16,6 +16,7 @@
 #include "game/HttpSystem.h"
 #include "game/PowerCounter.h"
 #include "game/SaveData.h"
+#include "game/ScreenRegistry.h"
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -112,7 +113,7 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     // 11. Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
-        http.onInit.connect([&http] { http.syncData([](const std::string&) {}); });
+        http.onInit.connect(scope_, [this, &http] { http.syncData(scope_, [](const std::string&) {}); });
     }
     // 12. The B key acts as Back for whatever listens to Back.
     if (engine::App::exists()) {
@@ -131,6 +132,7 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     : GameContext(std::move(menuPack), std::move(commonPack_), director_, Services{}) {}
 
 GameContext::~GameContext() {
+    scope_.cut();
     backConnection_.disconnect();
     bKeyConnection_.disconnect();
     if (mKeyboardManager) mKeyboardManager->dispose();
@@ -432,7 +434,7 @@ bool GameContext::enterMenuScene(const std::string& name, bool animate, bool hom
 bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) {
     keyboardRelease();
     const unsigned serial = ++changeSerial_;
-    std::unique_ptr<engine::Entity> scene = menuScene("StartScene");
+    std::unique_ptr<engine::Entity> scene = menuScene(ScreenRegistry::kStartScene);
     scene->add<StartScene>(*this, std::move(bootstrap));
     // At "GAOJI" the title's build has entered the first battle: that change
     // showed the loading screen and bound Back; the title goes no further.
@@ -444,17 +446,17 @@ bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) 
     return true;
 }
 
-bool GameContext::enterHomeScene(bool animate) { return enterMenuScene("HomeScene", animate, false); }
-bool GameContext::enterSoldierScene(bool animate) { return enterMenuScene("SoldierScene", animate, true); }
-bool GameContext::enterSkillScene(bool animate) { return enterMenuScene("SkillScene", animate, true); }
-bool GameContext::enterEquipmentScene(bool animate) { return enterMenuScene("EquipmentScene", animate, true); }
-bool GameContext::enterShopScene(bool animate) { return enterMenuScene("ShopScene", animate, true); }
-bool GameContext::enterSetupScene(bool animate) { return enterMenuScene("SetupScene", animate, true); }
-bool GameContext::enterRankScene(bool animate) { return enterMenuScene("RankSceneTV", animate, true); }
-bool GameContext::enterMapScene(bool animate) { return enterMenuScene("MapSceneTV", animate, true); }
+bool GameContext::enterHomeScene(bool animate) { return enterMenuScene(ScreenRegistry::kHomeScene, animate, false); }
+bool GameContext::enterSoldierScene(bool animate) { return enterMenuScene(ScreenRegistry::kSoldierScene, animate, true); }
+bool GameContext::enterSkillScene(bool animate) { return enterMenuScene(ScreenRegistry::kSkillScene, animate, true); }
+bool GameContext::enterEquipmentScene(bool animate) { return enterMenuScene(ScreenRegistry::kEquipmentScene, animate, true); }
+bool GameContext::enterShopScene(bool animate) { return enterMenuScene(ScreenRegistry::kShopScene, animate, true); }
+bool GameContext::enterSetupScene(bool animate) { return enterMenuScene(ScreenRegistry::kSetupScene, animate, true); }
+bool GameContext::enterRankScene(bool animate) { return enterMenuScene(ScreenRegistry::kRankSceneTV, animate, true); }
+bool GameContext::enterMapScene(bool animate) { return enterMenuScene(ScreenRegistry::kMapSceneTV, animate, true); }
 
 bool GameContext::enterBattleScene(int gate) {
-    if (!maker("GameScene")) return false;
+    if (!maker(ScreenRegistry::kGameScene)) return false;
     // The gate's assets are collected before anything is let go, so a gate
     // that is not in the tables leaves the current screen whole.
     engine::Manifest manifest = collectBattleManifest(gate);
@@ -466,15 +468,15 @@ bool GameContext::enterBattleScene(int gate) {
     backIgnore = true;
     backHome = false;
     bindBack();
-    std::unique_ptr<engine::Entity> scene = menuScene("LoadingScene");
-    auto& loading = scene->add<LoadingScene>(*this, std::nullopt, "GameScene");
+    std::unique_ptr<engine::Entity> scene = menuScene(ScreenRegistry::kLoadingScene);
+    auto& loading = scene->add<LoadingScene>(*this, std::nullopt, ScreenRegistry::kGameScene);
     show(std::move(scene), false);
     loading.loadManifest(manifest);
     return true;
 }
 
 bool GameContext::backToHomeScene() {
-    if (!maker("HomeScene")) return false;
+    if (!maker(ScreenRegistry::kHomeScene)) return false;
     // The battle pack of now: the loading screen replaces `pack` once it has loaded.
     const std::shared_ptr<engine::AssetPack> battlePack = pack;
     keyboardRelease();
@@ -483,28 +485,28 @@ bool GameContext::backToHomeScene() {
     backIgnore = true;
     backHome = false;
     bindBack();
-    std::unique_ptr<engine::Entity> scene = menuScene("LoadingScene");
-    scene->add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), "HomeScene");
+    std::unique_ptr<engine::Entity> scene = menuScene(ScreenRegistry::kLoadingScene);
+    scene->add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), ScreenRegistry::kHomeScene);
     show(std::move(scene), false);
     if (battlePack) battlePack->release();
     return true;
 }
 
 void GameContext::loadingEndTo(const std::string& target) {
-    if (target == "HomeScene") {
-        if (!maker("HomeScene")) return;
+    if (target == ScreenRegistry::kHomeScene) {
+        if (!maker(ScreenRegistry::kHomeScene)) return;
         keyboardRelease();
         packFactory_ = std::make_shared<MovieFactory>(pack);
         packAsset = std::shared_ptr<SheetSprite>(packFactory_->getMovie("menu2"));
         if (enterHomeScene(true)) playBackgroundMusic("sound/homeBg");
-    } else if (target == "GameScene") {
-        const ScreenMaker* make = maker("GameScene");
+    } else if (target == ScreenRegistry::kGameScene) {
+        const ScreenMaker* make = maker(ScreenRegistry::kGameScene);
         if (!make) return;
         keyboardRelease();
         keyboardRelease();
         ++changeSerial_;
         // The battle is a sprite at scale 1 of its own.
-        auto scene = std::make_unique<engine::Entity>("GameScene");
+        auto scene = std::make_unique<engine::Entity>(ScreenRegistry::kGameScene);
         scene->add((*make)(*this));
         show(std::move(scene), false);
     } else {

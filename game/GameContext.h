@@ -92,6 +92,8 @@ public:
     std::string getTollgateDescribe(int index) const;
     // The data of settings "001" to "012"; throws MissingRowError.
     std::vector<std::string> getSetting() const;
+    // The data of one setting row; throws MissingRowError.
+    std::string settingData(const std::string& id) const;
     // Family name then given name; throws std::out_of_range for an index outside its list.
     std::string getRoleName(int lastNameIndex, int firstNameIndex) const;
     // Damage rate of an attacker type against a target type; "1" when the pair has no row.
@@ -114,6 +116,8 @@ public:
     std::shared_ptr<SheetSprite> packAsset;        // sheet "menu2" of the menu pack
     std::shared_ptr<SheetSprite> commonPackAsset;  // sheet "common"
     static std::shared_ptr<SheetSprite> commonUIAsset;
+    // The sheet reader of the current pack: each sheet parsed once per pack.
+    MovieFactory& packFactory() const { return *packFactory_; }
 
     // --- fonts ---
     Font Arial;
@@ -177,10 +181,9 @@ public:
     static const std::vector<std::string>& tableKeys();
 
     // --- screen switching ---
-    // Makers of the screens by class name ("HomeScene", "SoldierScene",
-    // "SkillScene", "EquipmentScene", "ShopScene", "SetupScene",
-    // "RankSceneTV", "MapSceneTV", "GameScene"). A change to a screen without
-    // a maker logs "<name> not built yet" and changes nothing.
+    // Makers of the screens by class name (the names of ScreenRegistry,
+    // which fills this map). A change to a screen without a maker logs
+    // "<name> not built yet" and changes nothing.
     using ScreenMaker = std::function<std::unique_ptr<engine::Component>(GameContext&)>;
     std::map<std::string, ScreenMaker> screenMakers;
 
@@ -230,8 +233,6 @@ public:
 private:
     struct TablesOnly {};
     explicit GameContext(TablesOnly) {}
-    // The data of a setting row; a missing row is a broken table.
-    std::string settingData(const std::string& id) const;
 
     // readCfg gives a cfg file's text by its name (e.g. "building.xml").
     void loadTables(const std::function<std::string(const std::string&)>& readCfg);
@@ -253,5 +254,6 @@ private:
     engine::Analytics* analytics_ = nullptr;
     engine::Connection backConnection_;
     engine::Connection bKeyConnection_;
+    engine::Scope scope_;  // the login's listener and the sync it sends
     unsigned changeSerial_ = 0;  // one more at every screen change
 };

@@ -126,11 +126,11 @@ void HttpSystem::init() {
     if (token.empty()) token = "0";
     if (token == "0") {
         const std::string device = deviceId_ ? deviceId_() : std::string();
-        HttpGetRequest(httpURL + "/?site=2&o=" + enc(device), [this](const std::string& r) { onLogin(r); });
+        HttpGetRequest(scope_, httpURL + "/?site=2&o=" + enc(device), [this](const std::string& r) { onLogin(r); });
     } else {
         const std::string stored = store_->getAs<std::string>(kUserIdKey, "");
         if (!stored.empty()) userId = stored;
-        HttpGetRequest(httpURL + "/?token=" + enc(token), [this](const std::string& r) { onLogin(r); });
+        HttpGetRequest(scope_, httpURL + "/?token=" + enc(token), [this](const std::string& r) { onLogin(r); });
     }
 }
 
@@ -157,9 +157,13 @@ void HttpSystem::onHttpError(const std::string&) {}
 
 std::string HttpSystem::withUser(const std::string& path) const { return httpURL + path + "?__u=" + enc(userId); }
 
-void HttpSystem::syncData(Callback callback) { HttpGetRequest(withUser("/sync/"), std::move(callback)); }
+void HttpSystem::syncData(engine::Scope& owner, Callback callback) {
+    HttpGetRequest(owner, withUser("/sync/"), std::move(callback));
+}
 
-void HttpSystem::getTopWorld(Callback callback) { HttpGetRequest(withUser("/top/world/"), std::move(callback)); }
+void HttpSystem::getTopWorld(engine::Scope& owner, Callback callback) {
+    HttpGetRequest(owner, withUser("/top/world/"), std::move(callback));
+}
 
 void HttpSystem::saveData(const std::string& snapshot) {
     waiting_ = snapshot;
@@ -178,7 +182,7 @@ void HttpSystem::upload(std::string snapshot) {
     uploading_ = true;
     const std::string postTo = withUser("/syncup/");
     get(
-        withUser("/hint/"),
+        scope_, withUser("/hint/"),
         [this, postTo, snapshot = std::move(snapshot)](const std::string& reply) {
             const auto hint = outText(engine::Json::tryParse(reply), "hint");
             if (!hint) {
@@ -187,7 +191,7 @@ void HttpSystem::upload(std::string snapshot) {
                 return;
             }
             hintStr = *hint;
-            post(postTo, uploadBody(hintStr, snapshot), [this](const std::string&) { uploadEnded(); },
+            post(scope_, postTo, uploadBody(hintStr, snapshot), [this](const std::string&) { uploadEnded(); },
                  [this] { uploadEnded(); });
         },
         [this] { uploadEnded(); });
@@ -198,31 +202,36 @@ void HttpSystem::uploadEnded() {
     pumpUploads();
 }
 
-void HttpSystem::HttpGetRequest(const std::string& address, Callback callback) {
-    get(address, std::move(callback), nullptr);
+void HttpSystem::HttpGetRequest(engine::Scope& owner, const std::string& address, Callback callback) {
+    get(owner, address, std::move(callback), nullptr);
 }
 
-void HttpSystem::HttpPostRequest(const std::string& address, const std::string& body, Callback callback) {
-    post(address, body, std::move(callback), nullptr);
+void HttpSystem::HttpPostRequest(engine::Scope& owner, const std::string& address, const std::string& body,
+                                 Callback callback) {
+    post(owner, address, body, std::move(callback), nullptr);
 }
 
-void HttpSystem::get(const std::string& address, Callback reply, std::function<void()> failed) {
-    engine::Http::instance().get(
-        scope_, address, [reply = std::move(reply)](const std::string& body) { if (reply) reply(body); },
-        [this, failed = std::move(failed)](const std::string& message) {
-            onHttpError(message);
-            if (failed) failed();
-        });
+engine::Http::Reply HttpSystem::onReply(Callback reply) const {
+    return [alive = scope_.token(), reply = std::move(reply)](const std::string& body) {
+        if (!alive.expired() && reply) reply(body);
+    };
 }
 
-void HttpSystem::post(const std::string& address, const std::string& body, Callback reply,
+engine::Http::Error HttpSystem::onError(std::function<void()> failed) {
+    return [this, alive = scope_.token(), failed = std::move(failed)](const std::string& message) {
+        if (alive.expired()) return;
+        onHttpError(message);
+        if (failed) failed();
+    };
+}
+
+void HttpSystem::get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed) {
+    engine::Http::instance().get(owner, address, onReply(std::move(reply)), onError(std::move(failed)));
+}
+
+void HttpSystem::post(engine::Scope& owner, const std::string& address, const std::string& body, Callback reply,
                       std::function<void()> failed) {
-    engine::Http::instance().post(
-        scope_, address, body, [reply = std::move(reply)](const std::string& b) { if (reply) reply(b); },
-        [this, failed = std::move(failed)](const std::string& message) {
-            onHttpError(message);
-            if (failed) failed();
-        });
+    engine::Http::instance().post(owner, address, body, onReply(std::move(reply)), onError(std::move(failed)));
 }
 
 std::string HttpSystem::enc(std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Scope.h"
 #include "engine/core/Signal.h"
+#include "engine/services/Http.h"
 
 namespace engine {
 class KeyValueStore;
@@ -15,7 +16,9 @@ class KeyValueStore;
 
 // The one client of the game server: the login, the sync, the upload of the
 // save's snapshots and the world ranking. The game plays on without it: no
-// request is retried and failures are not shown.
+// request is retried and failures are not shown. A request that calls back
+// is made for an owner: a reply after the owner's scope was cut, or after
+// this client is gone, is dropped.
 class HttpSystem {
 public:
     using Callback = std::function<void(const std::string& reply)>;
@@ -50,17 +53,18 @@ public:
 
     // The login: by the stored token, or by the device id when there is none.
     void init();
-    void syncData(Callback callback);
+    void syncData(engine::Scope& owner, Callback callback);
     // Uploads one snapshot of the save. One upload runs at a time; a newer
     // snapshot replaces one still waiting. Nothing goes out under the
     // default user id: the newest snapshot waits for the login.
     void saveData(const std::string& snapshot);
-    void getTopWorld(Callback callback);
+    void getTopWorld(engine::Scope& owner, Callback callback);
     void onLogin(const std::string& reply);
     // Transport errors end there: no retry, no message.
     void onHttpError(const std::string& message);
-    void HttpGetRequest(const std::string& address, Callback callback);
-    void HttpPostRequest(const std::string& address, const std::string& body, Callback callback);
+    void HttpGetRequest(engine::Scope& owner, const std::string& address, Callback callback);
+    void HttpPostRequest(engine::Scope& owner, const std::string& address, const std::string& body,
+                         Callback callback);
 
     // Percent-encoding that leaves A-Z a-z 0-9 - _ . ! ~ * ' ( ) as they are.
     static std::string enc(std::string_view text);
@@ -89,8 +93,12 @@ private:
     void pumpUploads();
     void upload(std::string snapshot);
     void uploadEnded();
-    void get(const std::string& address, Callback reply, std::function<void()> failed);
-    void post(const std::string& address, const std::string& body, Callback reply, std::function<void()> failed);
+    void get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed);
+    void post(engine::Scope& owner, const std::string& address, const std::string& body, Callback reply,
+              std::function<void()> failed);
+    // The reply and error of a request, each dropped once this client is gone.
+    engine::Http::Reply onReply(Callback reply) const;
+    engine::Http::Error onError(std::function<void()> failed);
     std::string withUser(const std::string& path) const;
 
     static std::unique_ptr<HttpSystem> singleton;
@@ -100,5 +108,5 @@ private:
     std::string defaultUserId_;
     std::optional<std::string> waiting_;
     bool uploading_ = false;
-    engine::Scope scope_;
+    engine::Scope scope_;  // the client's own requests: login and uploads
 };

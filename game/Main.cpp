@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
@@ -12,6 +13,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Loader.h"
 #include "engine/services/Manifest.h"
+#include "game/ScreenRegistry.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
 #include "game/util/NativeUtils.h"
@@ -22,6 +24,7 @@ std::unique_ptr<Stats> Main::info;
 engine::Director* Main::director = nullptr;
 engine::Entity* Main::placeholder = nullptr;
 std::shared_ptr<engine::AssetPack> Main::bootstrap;
+std::unique_ptr<GameContext> Main::context_;
 
 namespace {
 
@@ -36,7 +39,19 @@ GameContext::Services& services() {
 
 void Main::setServices(GameContext::Services s) { services() = s; }
 
+GameContext& Main::makeContext(std::shared_ptr<engine::AssetPack> menuPack,
+                               std::shared_ptr<engine::AssetPack> commonPack, engine::Director* dir,
+                               GameContext::Services s) {
+    if (context_) throw std::logic_error("the game context is made once");
+    context_ = std::make_unique<GameContext>(std::move(menuPack), std::move(commonPack), dir, s);
+    ScreenRegistry::registerScreens(*context_);
+    return *context_;
+}
+
+void Main::releaseContext() { context_.reset(); }
+
 void Main::reset() {
+    releaseContext();
     info.reset();
     director = nullptr;
     placeholder = nullptr;
@@ -106,7 +121,7 @@ void Main::main() {
               {nullptr,
                [dir, platform](std::shared_ptr<engine::AssetPack> pack) {
                    bootstrap = pack;
-                   auto scene = std::make_unique<engine::Entity>("PreloadScene");
+                   auto scene = std::make_unique<engine::Entity>(ScreenRegistry::kPreloadScene);
                    scene->add<engine::Sprite>().setScale(0.75);
                    scene->add<PreloadScene>(std::move(pack), dir, platform);
                    engine::App::instance().screenShown(scene->name);

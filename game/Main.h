@@ -36,6 +36,18 @@ public:
     // The loaded "bootstrap" pack (null until it has loaded).
     static std::shared_ptr<engine::AssetPack> bootstrap;
 
-    // Forgets the static state (between tests).
+    // The one context of the game, once the preload screen has made it; null before.
+    static GameContext* context() { return context_.get(); }
+    // Builds the one context with every screen registered (the preload screen, once).
+    static GameContext& makeContext(std::shared_ptr<engine::AssetPack> menuPack,
+                                    std::shared_ptr<engine::AssetPack> commonPack, engine::Director* director,
+                                    GameContext::Services services);
+    // Drops the context before the services it stands on go (end of the process, tests).
+    static void releaseContext();
+
+    // Forgets the static state, the context included (between tests).
     static void reset();
+
+private:
+    static std::unique_ptr<GameContext> context_;
 };

@@ -5,13 +5,17 @@
 
 std::shared_ptr<engine::AssetPack> SoundManager::pack;
 std::shared_ptr<engine::AssetPack> SoundManager::commonPack;
+engine::VoiceLimit SoundManager::voiceLimit{4, 50};
 
 engine::Playback SoundManager::playSound(const std::string& name, bool loop) {
-    const std::shared_ptr<engine::AssetPack>& source = name == "buttonclick" ? commonPack : pack;
+    const bool click = name == "buttonclick";
+    const std::shared_ptr<engine::AssetPack>& source = click ? commonPack : pack;
     if (!source) return {};
     std::shared_ptr<engine::Sound> sound = source->findSound(name);
     if (!sound) return {};
-    return engine::Audio::instance().play(sound, loop);
+    // Music loops are held and stopped by their owners, and the click follows
+    // the player's own presses: only the other one-shots come at battle rate.
+    return engine::Audio::instance().play(sound, loop, loop || click ? engine::VoiceLimit{} : voiceLimit);
 }
 
 void SoundManager::mute(bool soundOn) { engine::Audio::instance().setVolume(soundOn ? 1 : 0); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/services/Audio.h"
 #include "engine/services/Playback.h"
 
 namespace engine {
@@ -21,7 +22,12 @@ public:
     // The common pack: source of "buttonclick".
     static std::shared_ptr<engine::AssetPack> commonPack;
 
-    // An empty playback when the pack lacks the sound; a missing sound is no error.
+    // How often one name's one-shot may start: a battle asks for a hit sound
+    // on nearly every blow, more than the mixer's channels could carry.
+    static engine::VoiceLimit voiceLimit;
+
+    // An empty playback when the pack lacks the sound (no error) or when a
+    // one-shot of that name (not the click) is over voiceLimit.
     static engine::Playback playSound(const std::string& name, bool loop = false);
     // Master volume 1 with the sound on, 0 with it off; running playbacks go on silently.
     static void mute(bool soundOn);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/App.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/services/MixerAudio.h"
 #include "engine/services/RecordingAudio.h"
@@ -24,19 +25,29 @@ std::unique_ptr<AudioBackend> openDefaultBackend() {
     return std::make_unique<RecordingAudio>();
 }
 
+constexpr double kRefusedLogMs = 1000;
+
+std::string ms(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
 }  // namespace
 
 Audio::Audio(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
 
 Audio::~Audio() {
     scope_.cut();
-    for (auto& s : active_) {
-        backend_->stop(s->channel);
+    for (auto& [channel, s] : byChannel_) {
+        backend_->stop(channel);
         s->ended = true;
         s->audio = nullptr;
         s->sound.reset();
     }
-    active_.clear();
+    byChannel_.clear();
+    names_.clear();
 }
 
 Audio& Audio::instance() {
@@ -67,22 +78,80 @@ std::shared_ptr<Sound> Audio::decode(const std::string& name, const std::string&
     return backend_->decode(name, bytes);
 }
 
-Playback Audio::play(const std::shared_ptr<Sound>& sound, bool loop) {
+double Audio::nowMs() const {
+    if (clock_) return clock_->nowMs();
+    if (App::exists()) return App::instance().clock().nowMs();
+    return 0;
+}
+
+Playback Audio::play(const std::shared_ptr<Sound>& sound, bool loop, VoiceLimit limit) {
     if (!sound) return {};
-    reap();
+    const double now = nowMs();
+    const std::string& name = sound->name();
+    if (!allowed(name, limit, now)) return {};
+    reapSome();
     const int channel = backend_->play(*sound, loop);
     if (channel < 0) {
-        logWarn("sound \"" + sound->name() + "\" could not start: no free channel");
+        refused(name, "no free channel", now);
         return {};
     }
+    // The back end hands out a channel only once its last sound has ended.
+    if (const auto it = byChannel_.find(channel); it != byChannel_.end()) end(*it->second);
     auto s = std::make_shared<Playback::State>();
     s->audio = this;
     s->sound = sound;
     s->channel = channel;
     s->loop = loop;
+    byChannel_[channel] = s;
+    NameState& n = names_[name];
+    n.started = true;
+    n.lastStartMs = now;
+    if (limit.maxVoices > 0) n.voices.push_back(s);
     if (hidden_) backend_->pause(channel);
-    active_.push_back(s);
     return Playback(s);
+}
+
+bool Audio::allowed(const std::string& name, const VoiceLimit& limit, double now) {
+    const auto it = names_.find(name);
+    if (it == names_.end()) return true;
+    NameState& n = it->second;
+    if (limit.minIntervalMs > 0 && n.started && now - n.lastStartMs < limit.minIntervalMs) {
+        refused(name, "started again within " + ms(limit.minIntervalMs) + " ms", now);
+        return false;
+    }
+    if (limit.maxVoices > 0) {
+        std::erase_if(n.voices, [this](const std::shared_ptr<Playback::State>& v) { return !alive(*v); });
+        if (n.voices.size() >= static_cast<std::size_t>(limit.maxVoices)) {
+            refused(name, std::to_string(limit.maxVoices) + " voices already play", now);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Audio::refused(const std::string& name, const std::string& why, double now) {
+    NameState& n = names_[name];
+    if (n.refusedLogged && now - n.lastRefusedLogMs < kRefusedLogMs) return;
+    n.refusedLogged = true;
+    n.lastRefusedLogMs = now;
+    logWarn("sound \"" + name + "\" could not start: " + why);
+}
+
+bool Audio::alive(Playback::State& s) {
+    if (s.ended) return false;
+    if (backend_->active(s.channel)) return true;
+    end(s);
+    return false;
+}
+
+void Audio::end(Playback::State& s) {
+    if (s.ended) return;
+    if (const auto it = byChannel_.find(s.channel); it != byChannel_.end() && it->second.get() == &s) {
+        byChannel_.erase(it);
+    }
+    s.ended = true;
+    s.audio = nullptr;
+    s.sound.reset();
 }
 
 void Audio::setVolume(double volume) {
@@ -94,28 +163,40 @@ void Audio::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     reap();
-    for (auto& s : active_) {
+    for (auto& [channel, s] : byChannel_) {
         if (s->userPaused) continue;
         if (hidden)
-            backend_->pause(s->channel);
+            backend_->pause(channel);
         else
-            backend_->resume(s->channel);
+            backend_->resume(channel);
     }
 }
 
 std::size_t Audio::activeCount() {
     reap();
-    return active_.size();
+    return byChannel_.size();
 }
 
 void Audio::reap() {
-    std::erase_if(active_, [this](const std::shared_ptr<Playback::State>& s) {
-        if (backend_->active(s->channel)) return false;
-        s->ended = true;
-        s->audio = nullptr;
-        s->sound.reset();
-        return true;
-    });
+    for (auto it = byChannel_.begin(); it != byChannel_.end();) {
+        Playback::State& s = *it->second;
+        if (backend_->active(s.channel)) {
+            ++it;
+            continue;
+        }
+        s.ended = true;
+        s.audio = nullptr;
+        s.sound.reset();
+        it = byChannel_.erase(it);
+    }
+    for (auto& [name, n] : names_) {
+        std::erase_if(n.voices, [](const std::shared_ptr<Playback::State>& v) { return v->ended; });
+    }
+    reapAt_ = std::max(kMinReap, 2 * byChannel_.size());
+}
+
+void Audio::reapSome() {
+    if (byChannel_.size() >= reapAt_) reap();
 }
 
 void Audio::pause(Playback::State& s) {
@@ -131,36 +212,50 @@ void Audio::resume(Playback::State& s) {
 }
 
 void Audio::stop(Playback::State& s) {
+    if (s.ended) return;
     backend_->stop(s.channel);
-    reap();
+    end(s);
+}
+
+void Audio::released(Playback::State& s) {
+    // Nobody can stop a loop or resume a paused sound any more: its channel goes back.
+    if (s.loop || s.userPaused) stop(s);
+}
+
+Playback::Holder::~Holder() {
+    if (state && state->audio) state->audio->released(*state);
 }
 
 void Playback::pause() {
-    if (state_ && state_->audio) {
-        state_->audio->reap();
-        if (state_->audio) state_->audio->pause(*state_);
-    }
+    State* s = state();
+    if (!s || !s->audio) return;
+    Audio* audio = s->audio;
+    if (audio->alive(*s)) audio->pause(*s);
 }
 
 void Playback::resume() {
-    if (state_ && state_->audio) {
-        state_->audio->reap();
-        if (state_->audio) state_->audio->resume(*state_);
-    }
+    State* s = state();
+    if (!s || !s->audio) return;
+    Audio* audio = s->audio;
+    if (audio->alive(*s)) audio->resume(*s);
 }
 
 void Playback::stop() {
-    if (state_ && state_->audio) state_->audio->stop(*state_);
+    State* s = state();
+    if (s && s->audio) s->audio->stop(*s);
 }
 
 bool Playback::playing() const {
-    if (!state_ || !state_->audio) return false;
-    state_->audio->reap();
-    return !state_->ended;
+    State* s = state();
+    if (!s || !s->audio) return false;
+    return s->audio->alive(*s);
 }
 
-bool Playback::paused() const { return playing() && state_->userPaused; }
+bool Playback::paused() const { return playing() && state()->userPaused; }
 
-bool Playback::looping() const { return state_ && state_->loop; }
+bool Playback::looping() const {
+    const State* s = state();
+    return s && s->loop;
+}
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Scope.h"
@@ -10,6 +12,15 @@
 #include "engine/services/Playback.h"
 
 namespace engine {
+
+class Clock;
+
+// How often one sound may start: at most maxVoices at once (0: no limit) and
+// starts at least minIntervalMs apart on the wall clock (0: any rate).
+struct VoiceLimit {
+    int maxVoices = 0;
+    double minIntervalMs = 0;
+};
 
 // The sound service: decodes sounds for the packs, plays them once or
 // looping, keeps a master volume and pauses every playback while the app is
@@ -29,13 +40,17 @@ public:
     static void shutdown();
 
     std::shared_ptr<Sound> decode(const std::string& name, const std::string& bytes);
-    // An empty playback when the sound is null or cannot start.
-    Playback play(const std::shared_ptr<Sound>& sound, bool loop = false);
+    // An empty playback when the sound is null, cannot start, or its name
+    // is over the limit; a refused name is logged at most once a second.
+    Playback play(const std::shared_ptr<Sound>& sound, bool loop = false, VoiceLimit limit = {});
 
     void setVolume(double volume);
     double volume() const { return volume_; }
     void setHidden(bool hidden);
     bool hidden() const { return hidden_; }
+
+    // The wall clock of the limits; null takes the running app's clock.
+    void setClock(const Clock* clock) { clock_ = clock; }
 
     AudioBackend& backend() { return *backend_; }
     // Playbacks still running or paused.
@@ -43,18 +58,41 @@ public:
 
 private:
     friend class Playback;
+    // What one sound name has started lately.
+    struct NameState {
+        std::vector<std::shared_ptr<Playback::State>> voices;  // only kept while a voice limit applies
+        double lastStartMs = 0;
+        double lastRefusedLogMs = 0;
+        bool started = false;
+        bool refusedLogged = false;
+    };
+
+    double nowMs() const;
+    bool allowed(const std::string& name, const VoiceLimit& limit, double now);
+    void refused(const std::string& name, const std::string& why, double now);
+    // Whether a playback still runs; ends it here when its channel has stopped.
+    bool alive(Playback::State& s);
+    void end(Playback::State& s);
     void reap();
+    void reapSome();
     void attachToApp();
     void pause(Playback::State& s);
     void resume(Playback::State& s);
     void stop(Playback::State& s);
+    void released(Playback::State& s);
 
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<std::shared_ptr<Playback::State>> active_;
+    std::map<int, std::shared_ptr<Playback::State>> byChannel_;  // in channel order: a replay pauses and resumes alike
+    std::unordered_map<std::string, NameState> names_;
+    std::size_t reapAt_ = kMinReap;
+    const Clock* clock_ = nullptr;
     double volume_ = 1;
     bool hidden_ = false;
     Scope scope_;
     Connection hiddenConnection_;
+
+    // Reaping runs over all playbacks only when their count has doubled, so a play costs O(1) amortised.
+    static constexpr std::size_t kMinReap = 64;
 };
 
 }  // namespace engine

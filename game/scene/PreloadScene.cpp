@@ -8,17 +8,13 @@
 #include "engine/services/AssetPack.h"
 #include "engine/services/Loader.h"
 #include "engine/services/Manifest.h"
+#include "game/Main.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
 #include "game/util/Utils.h"
 
 namespace {
-
-std::unique_ptr<GameContext>& contextSlot() {
-    static std::unique_ptr<GameContext> slot;
-    return slot;
-}
 
 // A picture of the sheet on its own entity, centred at (x, y).
 engine::Entity& centred(engine::Entity& parent, const SheetSprite& sheet, const std::string& key, double x, double y) {
@@ -54,10 +50,6 @@ void PreloadScene::buildLayer() {
 
 void PreloadScene::glowPulse(engine::Sprite& glow) { glow.alpha.oscillate(-2, 0.8, 4); }
 
-GameContext* PreloadScene::context() { return contextSlot().get(); }
-
-void PreloadScene::releaseContext() { contextSlot().reset(); }
-
 void PreloadScene::onAdded() {
     auto& script = owner()->add<engine::Script>();
     auto self = handle<PreloadScene>();
@@ -92,9 +84,7 @@ void PreloadScene::loadPack(const std::string& name, std::function<void(std::sha
 }
 
 void PreloadScene::packsLoaded(std::shared_ptr<engine::AssetPack> commonPack) {
-    auto& slot = contextSlot();
-    slot = std::make_unique<GameContext>(menuPack_, std::move(commonPack), director, services_);
-    GameContext& ctx = *slot;
+    GameContext& ctx = Main::makeContext(menuPack_, std::move(commonPack), director, services_);
     // The title screen replaces this screen at once.
     ctx.enterStartScene(bootstrap);
     ctx.setKeyboradEnabled(true);

@@ -18,7 +18,7 @@ class SheetSprite;
 
 // The first screen after the "bootstrap" pack: the logo with its pulsing
 // glow over black while the "menu" and "common" packs load; then it builds
-// the game context and enters the title screen.
+// the game context (Main keeps it) and enters the title screen.
 class PreloadScene : public engine::Component {
 public:
     // The services are handed on to the context it builds.
@@ -32,12 +32,6 @@ public:
     // The glow of the preload and loading screens: alpha swings from -2 to 0.8
     // and back every 4 s, so it shows only around the middle of each period.
     static void glowPulse(engine::Sprite& glow);
-
-    // The one context of the game, once the preload screen has built it (it
-    // outlives the screen); null before.
-    static GameContext* context();
-    // Drops the context (end of the process, tests).
-    static void releaseContext();
 
     std::shared_ptr<engine::AssetPack> bootstrap;
     engine::Director* director = nullptr;

@@ -108,7 +108,7 @@ std::string GameHarness::topScreen() const {
     return top ? top->name : std::string();
 }
 
-GameContext* GameHarness::context() const { return PreloadScene::context(); }
+GameContext* GameHarness::context() const { return Main::context(); }
 
 SaveData& GameHarness::save() const {
     GameContext* ctx = context();

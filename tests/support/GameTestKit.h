@@ -57,7 +57,7 @@ inline engine::Audio& startHeadless() {
 
 // Forgets everything process-wide that the game keeps.
 inline void resetGame() {
-    PreloadScene::releaseContext();
+    Main::releaseContext();
     Main::reset();
     Prompt::reset();
     HttpSystem::resetSingleton();

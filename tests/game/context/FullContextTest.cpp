@@ -85,6 +85,17 @@ TEST_F(FullContext, WiresTheSaveTheLoginAndTheStaminaCounter) {
         driver.step(2);
         EXPECT_EQ(fake->sent().size(), 2u);  // one sync after the login
     }
+    {
+        // A context gone before its login answers sends no sync.
+        HttpSystem::resetSingleton({"http://game.test", std::string(76, 'A')});
+        engine::MemoryStore fresh;
+        { GameContext ctx(menu, common, director, {&fresh, &analytics, &native}); }
+        ASSERT_EQ(fake->sent().size(), 3u);
+        fake->reply(2, R"({"out":{"token":"T2","u":"U2"}})");
+        driver.step(2);
+        EXPECT_TRUE(HttpSystem::get_singleton().bInit);
+        EXPECT_EQ(fake->sent().size(), 3u) << fake->sent().back().request.url;
+    }
     HttpSystem::resetSingleton();
     engine::Http::shutdown();
     std::filesystem::remove_all(dataDir);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Clock.h"
 #include "engine/services/AssetPack.h"
 #include "engine/services/Audio.h"
 #include "engine/services/RecordingAudio.h"
@@ -14,7 +15,8 @@ const std::string kWav = std::string("RIFF\0\0\0\0WAVE", 12);
 class Sound : public ::testing::Test {
 protected:
     void SetUp() override {
-        audio = &engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        audio = &engine::Audio::install(std::make_unique<engine::RecordingAudio>(&clock));
+        audio->setClock(&clock);
         common = pack("common", {"buttonclick"});
         menu = pack("menu", {"sound/homeBg", "buttonclick"});
         battle = pack("battle", {"sounds/win", "sounds/bgmusicboss", "sounds/e004"});
@@ -43,6 +45,7 @@ protected:
         return out;
     }
 
+    engine::SimClock clock;
     engine::Audio* audio = nullptr;
     std::shared_ptr<engine::AssetPack> common, menu, battle;
 };
@@ -69,7 +72,27 @@ TEST_F(Sound, OtherSoundsComeFromTheCurrentPack) {
     EXPECT_FALSE(SoundManager::playSound("sounds/win"));
     SoundManager::commonPack.reset();
     EXPECT_FALSE(SoundManager::playSound("buttonclick"));
-    EXPECT_EQ(actions(), (std::vector<std::string>{"play menu:sound/homeBg loop", "play battle:sounds/e004"}));
+    // The loop nobody held was stopped at once.
+    EXPECT_EQ(actions(), (std::vector<std::string>{"play menu:sound/homeBg loop", "stop", "play battle:sounds/e004"}));
+}
+
+TEST_F(Sound, OneShotsOfANameAreHeldToTheVoiceLimitButMusicIsNot) {
+    SoundManager::pack = battle;
+    const engine::VoiceLimit limit = SoundManager::voiceLimit;
+    ASSERT_GT(limit.maxVoices, 0);
+    ASSERT_GT(limit.minIntervalMs, 0);
+    // Blows every frame: the interval lets some through, the voices cap them.
+    int started = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        if (SoundManager::playSound("sounds/e004")) ++started;
+        clock.advance(1000.0 / 60);
+    }
+    EXPECT_EQ(started, limit.maxVoices) << "each lasts a second, so the voices fill up";
+    // Another name, the click and a music loop start all the same.
+    EXPECT_TRUE(SoundManager::playSound("sounds/win"));
+    for (int i = 0; i < 2 * limit.maxVoices; ++i) EXPECT_TRUE(SoundManager::playSound("buttonclick"));
+    EXPECT_TRUE(SoundManager::playSound("sounds/bgmusicboss", true));
+    EXPECT_TRUE(SoundManager::playSound("sounds/bgmusicboss", true));
 }
 
 TEST_F(Sound, MuteSilencesWithoutStoppingMusic) {

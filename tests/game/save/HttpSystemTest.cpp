@@ -163,8 +163,9 @@ TEST_F(HttpSystemTest, LoginRepliesOfTheWrongShapeChangeNothing) {
     EXPECT_EQ(w.store.get("KT_token"), "T9");
     EXPECT_EQ(w.store.get("KT_userId"), "U9");
     EXPECT_EQ(w.store.flushes, 0);
-    w.http->syncData(nullptr);
-    w.http->getTopWorld(nullptr);
+    engine::Scope screen;
+    w.http->syncData(screen, nullptr);
+    w.http->getTopWorld(screen, nullptr);
     EXPECT_EQ(sent()[sent().size() - 2].request.url, "http://game.test/sync/?__u=U9");
     EXPECT_EQ(sent().back().request.url, "http://game.test/top/world/?__u=U9");
 }
@@ -270,3 +271,41 @@ TEST(HttpSettings, BuildDefaultsAndEnvironmentOverride) {
     EXPECT_EQ(HttpSystem::Settings::fromEnvironment().httpURL, built.httpURL);
     engine::setLogQuiet(false);
 }
+
+// A request made for an owner: who is gone when its reply or error comes.
+struct OwnedCase {
+    const char* name;
+    bool ownerGone, clientGone, fails;
+    bool delivered;
+};
+
+class OwnedRequest : public ::testing::TestWithParam<OwnedCase> {};
+
+TEST_P(OwnedRequest, CallsBackOnlyWhileItsOwnerAndTheClientLive) {
+    const OwnedCase& c = GetParam();
+    SaveWorld w;
+    w.logIn();
+    int calls = 0;
+    {
+        auto owner = std::make_unique<engine::Scope>();
+        w.http->getTopWorld(*owner, [&calls](const std::string&) { ++calls; });
+        w.http->HttpPostRequest(*owner, "http://game.test/x", "a=1", [&calls](const std::string&) { ++calls; });
+        if (c.ownerGone) owner.reset();
+        if (c.clientGone) HttpSystem::resetSingleton();
+        for (std::size_t i : {w.fake->sent().size() - 2, w.fake->sent().size() - 1}) {
+            if (c.fails) w.fake->fail(i, "timed out");
+            else w.fake->reply(i, R"({"out":{}})");
+        }
+        w.pump();
+    }
+    EXPECT_EQ(calls, c.delivered && !c.fails ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpSystem, OwnedRequest,
+    ::testing::Values(OwnedCase{"OwnerAlive", false, false, false, true},
+                      OwnedCase{"OwnerGone", true, false, false, false},
+                      OwnedCase{"OwnerGoneThenAnError", true, false, true, false},
+                      OwnedCase{"ClientGone", false, true, false, false},
+                      OwnedCase{"ClientGoneThenAnError", false, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });

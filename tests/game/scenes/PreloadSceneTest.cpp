@@ -41,10 +41,10 @@ TEST_F(PreloadScreen, LoadsTheMenuAndCommonPacksThenEntersTheTitle) {
         EXPECT_DOUBLE_EQ(s->y.get() - s->anchorY.get() + s->naturalHeight() / 2, where[i].y);
     }
     EXPECT_LE(preload.glow()->sprite()->alpha.get(), 0);
-    EXPECT_EQ(PreloadScene::context(), nullptr);
+    EXPECT_EQ(Main::context(), nullptr);
 
-    for (int i = 0; i < 2000 && !PreloadScene::context(); ++i) driver->step();
-    GameContext* built = PreloadScene::context();
+    for (int i = 0; i < 2000 && !Main::context(); ++i) driver->step();
+    GameContext* built = Main::context();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->pack->name(), "menu");
     EXPECT_EQ(built->commonPack->name(), "common");

@@ -43,15 +43,15 @@ TEST_F(ScreenShots, PreloadTitleAndOpening) {
         preload.glow()->sprite()->setAlpha(0.8);  // the brightest moment of the pulse
         shot("preload");
     }
-    for (int i = 0; i < 2000 && !PreloadScene::context(); ++i) driver->step();
-    ASSERT_NE(PreloadScene::context(), nullptr);
+    for (int i = 0; i < 2000 && !Main::context(); ++i) driver->step();
+    ASSERT_NE(Main::context(), nullptr);
     driver->advanceMs(3000);
     shot("opening-card");
     driver->advanceMs(6000);
     shot("opening-comments");
 
-    PreloadScene::context()->saveData->set_curTutStep(13);
-    PreloadScene::releaseContext();
+    Main::context()->saveData->set_curTutStep(13);
+    Main::releaseContext();
     GameContext& c = startRun();
     c.enterStartScene(bootstrap);
     driver->step();

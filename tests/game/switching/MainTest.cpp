@@ -17,6 +17,7 @@
 #include "engine/services/RecordingAudio.h"
 #include "game/HttpSystem.h"
 #include "game/Main.h"
+#include "game/ScreenRegistry.h"
 #include "game/SoundManager.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
@@ -128,12 +129,19 @@ TEST_F(StartUp, BuildsTheStageThenLoadsTheBootstrapPack) {
     EXPECT_EQ(Main::director->topScene()->name, "PreloadScene");
     EXPECT_NE(Main::director->topScene()->get<PreloadScene>(), nullptr);
     EXPECT_DOUBLE_EQ(Main::director->topScene()->sprite()->scaleX.get(), 0.75);
-    for (int i = 0; i < 5000 && !PreloadScene::context(); ++i) driver.step();
-    ASSERT_NE(PreloadScene::context(), nullptr);
+    for (int i = 0; i < 5000 && !Main::context(); ++i) driver.step();
+    ASSERT_NE(Main::context(), nullptr);
     EXPECT_EQ(Main::director->topScene()->name, "StartScene");
     // The toast layer came last, above the scenes.
     EXPECT_EQ(root.lastChild()->name, "prompt");
-    EXPECT_TRUE(PreloadScene::context()->_keyboradEnabled);
+    EXPECT_TRUE(Main::context()->_keyboradEnabled);
+    // Start-up registered the same screens that the registry gives any context.
+    const auto bare = GameContext::tablesOnly(std::string(SG_SOURCE_ROOT) + "/assets/common/cfg");
+    ScreenRegistry::registerScreens(*bare);
+    std::vector<std::string> registered, expected;
+    for (const auto& [name, make] : Main::context()->screenMakers) registered.push_back(name);
+    for (const auto& [name, make] : bare->screenMakers) expected.push_back(name);
+    EXPECT_EQ(registered, expected);
 }
 
 TEST_F(StartUp, ABootstrapThatFailsIsLoggedWithTheFile) {
