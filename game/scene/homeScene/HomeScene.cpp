@@ -11,7 +11,6 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
-#include "game/component/ButtonChangeScale.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/gui/ScaleKeyboardButton.h"
@@ -210,11 +209,7 @@ void HomeScene::buildSelection(engine::Entity& screen) {
 void HomeScene::buildBottomMenu(engine::Entity& screen) {
     const SheetSprite& menu = *ctx_.packAsset;
     auto button = [&](const std::string& name, double x) -> KeyboardButton& {
-        engine::Entity& e = screen.addChild(name);
-        auto& b = e.add<KeyboardButton>(menu.getImage("home/" + name + "1"), "", menu.getImage("home/" + name + "2"));
-        e.add<ButtonChangeScale>(1);
-        b.setXY(x, 605);
-        return b;
+        return MenuShell::pictureButton(screen, menu, name, "home/" + name, x, 605);
     };
     soldierBtn = &button("btn_soldier", 194);
     weaponBtn = &button("btn_weapon", 353);
