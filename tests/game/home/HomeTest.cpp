@@ -12,7 +12,7 @@
 #include "game/scene/CoinPanel.h"
 #include "game/scene/homeScene/InfoPanel.h"
 #include "game/vo/ObjectVo.h"
-#include "tests/game/shell/MenuWorld.h"
+#include "tests/support/MenuWorld.h"
 
 namespace {
 

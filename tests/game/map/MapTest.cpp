@@ -9,7 +9,7 @@
 #include "game/scene/CoinPanel.h"
 #include "game/scene/mapScene/StartBattlePanel.h"
 #include "game/scene/mapScene/TowerBtnTV.h"
-#include "tests/game/shell/MenuWorld.h"
+#include "tests/support/MenuWorld.h"
 
 namespace {
 

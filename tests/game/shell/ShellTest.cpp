@@ -10,7 +10,7 @@
 #include "game/movie/TextureImage.h"
 #include "game/scene/CoinPanel.h"
 #include "game/scene/MenuShell.h"
-#include "tests/game/shell/MenuWorld.h"
+#include "tests/support/MenuWorld.h"
 
 namespace {
 
