@@ -2,10 +2,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/App.h"
+#include "engine/core/KeyScript.h"
 #include "engine/core/Log.h"
+#include "engine/core/Recording.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/services/Audio.h"
 #include "engine/services/LocalAnalytics.h"
@@ -35,24 +38,36 @@ int main(int argc, char** argv) {
     }
     engine::setLogFile(options.dataDir + "/game.log");
 
-    std::vector<engine::ScriptedKey> keys;
-    if (!options.keysFile.empty()) {
-        std::ifstream in(options.keysFile);
-        if (!in) {
-            std::cerr << "sanguo-gates: cannot read the key script " << options.keysFile << "\n";
-            return 2;
+    // Everything read from outside is checked before the run starts.
+    engine::KeyScript keys;
+    std::optional<engine::Recording> recording;
+    try {
+        if (!options.keysFile.empty()) keys = engine::KeyScript::load(options.keysFile);
+        if (!options.verifyFile.empty()) {
+            recording = engine::Recording::load(options.verifyFile);
+            if (recording->seed && options.seedGiven && *recording->seed != options.seed)
+                throw std::invalid_argument("--seed " + std::to_string(options.seed) + " differs from the seed " +
+                                            std::to_string(*recording->seed) + " of " + options.verifyFile);
+            if (recording->seed) {
+                options.seed = *recording->seed;
+                options.seedGiven = true;
+            }
         }
-        try {
-            keys = engine::parseKeyScript(in, options.keysFile);
-        } catch (const std::invalid_argument& e) {
-            std::cerr << "sanguo-gates: " << e.what() << "\n";
-            return 2;
+        for (const engine::ScreenshotRequest& shot : options.screenshots) {
+            const std::filesystem::path folder = std::filesystem::absolute(shot.path).parent_path();
+            if (!std::filesystem::is_directory(folder, ec))
+                throw std::invalid_argument("--screenshot " + shot.path + ": no folder " + folder.string());
         }
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "sanguo-gates: " << e.what() << "\n";
+        return 2;
     }
 
     try {
         engine::App app(options, engine::createSdlBackend(options));
-        app.setScriptedKeys(std::move(keys));
+        app.setKeyScript(std::move(keys));
+        if (recording) app.verifyAgainst(std::move(*recording));
+        if (!options.recordFile.empty()) app.recordTo(options.recordFile);
         engine::SqliteStore store(engine::SqliteStore::pathIn(options.dataDir));
         engine::LocalAnalytics analytics(options.dataDir);
         NativeUtils::setDataDir(options.dataDir);

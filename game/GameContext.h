@@ -102,6 +102,8 @@ public:
     std::string getPublicTipById(const std::string& id, const std::string& argument = "") const;
     // Empty stops the background music; any other name loops it from the current pack.
     void playBackgroundMusic(const std::string& name);
+    // The usage-analytics service (null without one).
+    engine::Analytics* analytics() const { return analytics_; }
     // The running background music (empty when none).
     const engine::Playback& backgroundMusic() const { return bgMusic_; }
 

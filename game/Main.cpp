@@ -12,7 +12,9 @@
 #include "engine/render/FillSprite.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Loader.h"
+#include "engine/services/Md5.h"
 #include "engine/services/Manifest.h"
+#include "game/SaveData.h"
 #include "game/ScreenRegistry.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
@@ -131,6 +133,19 @@ void Main::main() {
                [](const std::string& asset, const std::string& message) {
                    engine::logError("the \"bootstrap\" pack did not load: \"" + asset + "\": " + message);
                }});
+
+    // The run's digest (--record, --verify): the top screen and the stored save.
+    app.digest().add(root.scope(), "screen", [dir] {
+        const engine::Entity* top = dir->topScene();
+        return top ? top->name : std::string("none");
+    });
+    app.digest().add(root.scope(), "save", [] {
+        const GameContext* ctx = Main::context();
+        if (!ctx || !ctx->saveData) return std::string("none");
+        nlohmann::json stored = nlohmann::json::array();
+        for (const auto& [key, value] : ctx->saveData->storedValues()) stored.push_back({key, value});
+        return engine::Md5::hex(stored.dump());
+    });
 
     app.resize.connect(root.scope(), [] { OnResize(); });
     OnResize();

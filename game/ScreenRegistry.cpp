@@ -1,6 +1,7 @@
 #include "game/ScreenRegistry.h"
 
 #include "engine/core/Component.h"
+#include "game/scene/GameScene.h"
 #include "game/scene/homeScene/HomeScene.h"
 #include "game/scene/mapScene/MapSceneTV.h"
 #include "game/scene/rankScene/RankSceneTV.h"
@@ -16,4 +17,5 @@ void ScreenRegistry::registerScreens(GameContext& ctx) {
     ctx.screenMakers[kShopScene] = maker<ShopScene>();
     ctx.screenMakers[kSetupScene] = maker<SetupScene>();
     ctx.screenMakers[kRankSceneTV] = maker<RankSceneTV>();
+    ctx.screenMakers[kGameScene] = maker<GameScene>();
 }

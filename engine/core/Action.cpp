@@ -1,7 +1,10 @@
 #include "engine/core/Action.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
+#include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Sprite.h"
 
@@ -28,7 +31,26 @@ double CallFunction::update(double, Entity&) {
     return 0;
 }
 
+Target::Target(Entity& entity) : entity_(&entity), life_(entity.scope().token()), bound_(true) {}
+
+Target::Target(Component& component)
+    : entity_(component.owner()), life_(component.scope().token()), bound_(true) {}
+
+Entity* Target::entity(Entity& actor) const {
+    if (!bound_) return &actor;
+    return life_.expired() ? nullptr : entity_;
+}
+
+Sprite* Target::sprite(Entity& actor) const {
+    Entity* e = entity(actor);
+    return e ? e->sprite() : nullptr;
+}
+
 double AnimateTo::update(double dt, Entity&) {
+    if (!owner_.alive()) {
+        started_ = false;
+        return 0;
+    }
     if (!started_) {
         started_ = true;
         from_ = value_.get();
@@ -46,21 +68,65 @@ double AnimateTo::update(double dt, Entity&) {
     return -1;
 }
 
-double MoveTo::update(double dt, Entity& actor) {
-    Sprite* s = actor.sprite();
+double SpriteTween::update(double dt, Entity& actor) {
+    if (!target_.alive()) {
+        started_ = false;
+        return 0;
+    }
+    Sprite* s = target_.sprite(actor);
     if (!started_) {
         started_ = true;
-        fx_ = s ? s->x.get() : 0;
-        fy_ = s ? s->y.get() : 0;
         elapsed_ = 0;
+        if (s) begin(*s);
     }
     elapsed_ += dt;
     const bool done = elapsed_ + kSlack >= duration_;
-    const double k = done ? 1 : ease_(elapsed_ / duration_);
-    if (s) s->setXY(fx_ + (x_ - fx_) * k, fy_ + (y_ - fy_) * k);
+    if (s) apply(*s, done ? 1 : ease_(elapsed_ / duration_));
     if (!done) return -1;
     started_ = false;
     return std::max(0.0, dt - (elapsed_ - duration_));
+}
+
+void MoveTo::begin(Sprite& s) {
+    fx_ = s.x.get();
+    fy_ = s.y.get();
+    tx_ = relative_ ? fx_ + x_ : x_;
+    ty_ = relative_ ? fy_ + y_ : y_;
+}
+
+void MoveTo::apply(Sprite& s, double k) { s.setXY(fx_ + (tx_ - fx_) * k, fy_ + (ty_ - fy_) * k); }
+
+void FadeTo::begin(Sprite& s) { from_ = s.alpha.get(); }
+
+void FadeTo::apply(Sprite& s, double k) { s.alpha.set(from_ + (to_ - from_) * k); }
+
+void ScaleTo::begin(Sprite& s) {
+    fx_ = s.scaleX.get();
+    fy_ = s.scaleY.get();
+}
+
+void ScaleTo::apply(Sprite& s, double k) { s.setScaleXY(fx_ + (tx_ - fx_) * k, fy_ + (ty_ - fy_) * k); }
+
+void ArcTo::begin(Sprite& s) {
+    fx_ = s.x.get();
+    fy_ = s.y.get();
+    // The curve's middle lies halfway between the chord's middle and the
+    // control point, so the control point sits twice the height up.
+    cx_ = (fx_ + x_) / 2;
+    cy_ = (fy_ + y_) / 2 - 2 * height_;
+}
+
+void ArcTo::apply(Sprite& s, double k) {
+    const double u = 1 - k;
+    const double px = u * u * fx_ + 2 * k * u * cx_ + k * k * x_;
+    const double py = u * u * fy_ + 2 * k * u * cy_ + k * k * y_;
+    if (orient_) {
+        // Along the tangent of the curve at k.
+        const double dx = 2 * u * (cx_ - fx_) + 2 * k * (x_ - cx_);
+        const double dy = 2 * u * (cy_ - fy_) + 2 * k * (y_ - cy_);
+        if (dx != 0 || dy != 0) s.rotation.set(std::atan2(dy, dx) * 180 / std::numbers::pi);
+    }
+    s.setXY(px, py);
 }
 
 double Sequence::update(double dt, Entity& actor) {

@@ -6,10 +6,34 @@
 
 #include "engine/core/AnimValue.h"
 #include "engine/core/Ease.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 
+class Component;
 class Entity;
+class Sprite;
+
+// What an action writes: the actor itself (the default), or another entity
+// or component held by handle. A bound target that is gone ends the action
+// quietly.
+class Target {
+public:
+    Target() = default;
+    Target(Entity& entity);        // NOLINT: binds implicitly
+    Target(Component& component);  // NOLINT: binds implicitly
+    bool bound() const { return bound_; }
+    // False once a bound target is disposed.
+    bool alive() const { return !bound_ || !life_.expired(); }
+    // The entity to act on: the actor when unbound, null when gone.
+    Entity* entity(Entity& actor) const;
+    Sprite* sprite(Entity& actor) const;
+
+private:
+    Entity* entity_ = nullptr;
+    std::weak_ptr<void> life_;
+    bool bound_ = false;
+};
 
 // A scripted step run by a Script on its entity's update. update() returns
 // the seconds it used when it finished during this call, or -1 while it runs.
@@ -41,15 +65,21 @@ private:
 };
 
 // Animates a value to (or by) a target; the start is the value found when
-// the action starts. The value must live as long as the action's entity.
+// the action starts. Unbound, the value must live as long as the actor (a
+// value of the actor's own entity); bound to its owner, the action ends
+// quietly once the owner is disposed.
 class AnimateTo : public Action {
 public:
+    AnimateTo(Target owner, AnimValue& value, double target, double seconds, Ease ease = ease::linear,
+              bool relative = false)
+        : owner_(std::move(owner)), value_(value), target_(target), duration_(seconds),
+          ease_(ease ? ease : ease::linear), relative_(relative) {}
     AnimateTo(AnimValue& value, double target, double seconds, Ease ease = ease::linear, bool relative = false)
-        : value_(value), target_(target), duration_(seconds), ease_(ease ? ease : ease::linear),
-          relative_(relative) {}
+        : AnimateTo(Target(), value, target, seconds, ease, relative) {}
     double update(double dt, Entity& actor) override;
 
 private:
+    Target owner_;
     AnimValue& value_;
     double target_, duration_;
     Ease ease_;
@@ -62,20 +92,89 @@ class AnimateBy : public AnimateTo {
 public:
     AnimateBy(AnimValue& value, double delta, double seconds, Ease ease = ease::linear)
         : AnimateTo(value, delta, seconds, ease, true) {}
+    AnimateBy(Target owner, AnimValue& value, double delta, double seconds, Ease ease = ease::linear)
+        : AnimateTo(std::move(owner), value, delta, seconds, ease, true) {}
 };
 
-// Moves the actor's sprite to a point.
-class MoveTo : public Action {
+// A timed change of a target's sprite: begin() reads the start when the
+// action starts, apply() writes the eased progress (1 at the end).
+class SpriteTween : public Action {
 public:
-    MoveTo(double x, double y, double seconds, Ease ease = ease::linear)
-        : x_(x), y_(y), duration_(seconds), ease_(ease ? ease : ease::linear) {}
-    double update(double dt, Entity& actor) override;
+    SpriteTween(Target target, double seconds, Ease ease)
+        : target_(std::move(target)), duration_(seconds), ease_(ease ? ease : ease::linear) {}
+    double update(double dt, Entity& actor) final;
+
+protected:
+    virtual void begin(Sprite& s) = 0;
+    virtual void apply(Sprite& s, double k) = 0;
 
 private:
-    double x_, y_, duration_;
+    Target target_;
+    double duration_;
     Ease ease_;
     bool started_ = false;
-    double fx_ = 0, fy_ = 0, elapsed_ = 0;
+    double elapsed_ = 0;
+};
+
+// Moves the target's sprite to a point, or by an offset.
+class MoveTo : public SpriteTween {
+public:
+    MoveTo(double x, double y, double seconds, Ease ease = ease::linear) : MoveTo({}, x, y, seconds, ease) {}
+    MoveTo(Target target, double x, double y, double seconds, Ease ease = ease::linear, bool relative = false)
+        : SpriteTween(std::move(target), seconds, ease), x_(x), y_(y), relative_(relative) {}
+
+protected:
+    void begin(Sprite& s) override;
+    void apply(Sprite& s, double k) override;
+
+private:
+    double x_, y_;
+    bool relative_;
+    double fx_ = 0, fy_ = 0, tx_ = 0, ty_ = 0;
+};
+
+class FadeTo : public SpriteTween {
+public:
+    FadeTo(Target target, double alpha, double seconds, Ease ease = ease::linear)
+        : SpriteTween(std::move(target), seconds, ease), to_(alpha) {}
+
+protected:
+    void begin(Sprite& s) override;
+    void apply(Sprite& s, double k) override;
+
+private:
+    double from_ = 0, to_;
+};
+
+class ScaleTo : public SpriteTween {
+public:
+    ScaleTo(Target target, double sx, double sy, double seconds, Ease ease = ease::linear)
+        : SpriteTween(std::move(target), seconds, ease), tx_(sx), ty_(sy) {}
+
+protected:
+    void begin(Sprite& s) override;
+    void apply(Sprite& s, double k) override;
+
+private:
+    double fx_ = 1, fy_ = 1, tx_, ty_;
+};
+
+// Flies the target's sprite along a quadratic curve to a point, peaking
+// `height` above the middle of the straight line (a jump, a tossed unit, an
+// arrow). With `orient` the sprite turns along its path.
+class ArcTo : public SpriteTween {
+public:
+    ArcTo(Target target, double x, double y, double height, double seconds, bool orient = false)
+        : SpriteTween(std::move(target), seconds, ease::linear), x_(x), y_(y), height_(height), orient_(orient) {}
+
+protected:
+    void begin(Sprite& s) override;
+    void apply(Sprite& s, double k) override;
+
+private:
+    double x_, y_, height_;
+    bool orient_;
+    double fx_ = 0, fy_ = 0, cx_ = 0, cy_ = 0;
 };
 
 class Sequence : public Action {
@@ -134,8 +233,32 @@ inline ActionPtr animateTo(AnimValue& v, double target, double seconds, Ease e =
 inline ActionPtr animateBy(AnimValue& v, double delta, double seconds, Ease e = ease::linear) {
     return std::make_unique<AnimateBy>(v, delta, seconds, e);
 }
+inline ActionPtr animateTo(Target owner, AnimValue& v, double target, double seconds, Ease e = ease::linear) {
+    return std::make_unique<AnimateTo>(std::move(owner), v, target, seconds, e);
+}
+inline ActionPtr animateBy(Target owner, AnimValue& v, double delta, double seconds, Ease e = ease::linear) {
+    return std::make_unique<AnimateBy>(std::move(owner), v, delta, seconds, e);
+}
 inline ActionPtr moveTo(double x, double y, double seconds, Ease e = ease::linear) {
     return std::make_unique<MoveTo>(x, y, seconds, e);
+}
+inline ActionPtr moveTo(Target t, double x, double y, double seconds, Ease e = ease::linear) {
+    return std::make_unique<MoveTo>(std::move(t), x, y, seconds, e);
+}
+inline ActionPtr moveBy(Target t, double dx, double dy, double seconds, Ease e = ease::linear) {
+    return std::make_unique<MoveTo>(std::move(t), dx, dy, seconds, e, true);
+}
+inline ActionPtr fadeTo(Target t, double alpha, double seconds, Ease e = ease::linear) {
+    return std::make_unique<FadeTo>(std::move(t), alpha, seconds, e);
+}
+inline ActionPtr scaleTo(Target t, double s, double seconds, Ease e = ease::linear) {
+    return std::make_unique<ScaleTo>(std::move(t), s, s, seconds, e);
+}
+inline ActionPtr scaleTo(Target t, double sx, double sy, double seconds, Ease e = ease::linear) {
+    return std::make_unique<ScaleTo>(std::move(t), sx, sy, seconds, e);
+}
+inline ActionPtr arcTo(Target t, double x, double y, double height, double seconds, bool orient = false) {
+    return std::make_unique<ArcTo>(std::move(t), x, y, height, seconds, orient);
 }
 inline ActionPtr repeat(ActionPtr a, int count = -1) { return std::make_unique<Repeat>(std::move(a), count); }
 

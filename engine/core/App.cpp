@@ -14,6 +14,12 @@ namespace {
 App* current = nullptr;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
+std::uint64_t seedOf(const Options& o) {
+    if (o.seedGiven) return o.seed;
+    if (o.fixedStep) return 1;
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 std::unique_ptr<Clock> makeClock(const Options& o) {
     if (o.fixedStep) return std::make_unique<SimClock>();
     return std::make_unique<SystemClock>();
@@ -22,16 +28,12 @@ std::unique_ptr<Clock> makeClock(const Options& o) {
 
 App::App(Options options, std::unique_ptr<Backend> backend)
     : options_(std::move(options)),
+      seed_(seedOf(options_)),
       backend_(std::move(backend)),
       clock_(makeClock(options_)),
       simClock_(options_.fixedStep ? static_cast<SimClock*>(clock_.get()) : nullptr),
       timers_(*clock_),
-      random_(options_.seedGiven ? options_.seed
-                                 : (options_.fixedStep ? 1
-                                                       : static_cast<std::uint64_t>(
-                                                             std::chrono::steady_clock::now()
-                                                                 .time_since_epoch()
-                                                                 .count()))),
+      random_(seed_),
       root_(std::make_unique<Entity>("root")) {
     if (current) throw std::logic_error("only one App at a time");
     current = this;
@@ -104,15 +106,50 @@ void App::guarded(const char* where, const std::function<void()>& fn) {
 void App::screenShown(const std::string& name) {
     lastScreen_ = name;
     logInfo("screen " + name);
+    script_.screenShown(name, ticks_);
 }
 
-void App::setScriptedKeys(std::vector<ScriptedKey> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
-    scripted_ = std::move(keys);
-    scriptedNext_ = 0;
+void App::setKeyScript(KeyScript script) { script_ = std::move(script); }
+
+void App::recordTo(const std::string& path) {
+    record_.open(path, std::ios::trunc);
+    if (!record_) throw std::runtime_error("cannot write the recording " + path);
+    recordPath_ = path;
+    writeRecord(Recording::seedLine(seed_));
+}
+
+void App::verifyAgainst(Recording recording) {
+    verifying_ = true;
+    script_ = std::move(recording.keys);
+    expected_ = std::move(recording.digests);
+    verifyEnd_ = recording.endFrame;
+}
+
+void App::writeRecord(const std::string& line) {
+    if (!record_.is_open()) return;
+    // Line by line, so a run that crashes leaves its recording up to there.
+    record_ << line << '\n' << std::flush;
+    if (!record_) logError("recording " + recordPath_ + ": cannot write");
+}
+
+void App::checkDigest() {
+    if (ticks_ % Recording::kDigestFrames != 0 || (!record_.is_open() && !verifying_)) return;
+    const std::string now = digest_.text();
+    writeRecord(Recording::digestLine(ticks_, now));
+    if (!verifying_) return;
+    const auto it = expected_.find(ticks_);
+    if (it == expected_.end()) return;
+    if (it->second != now) {
+        logError("the run differs from the recording at frame " + std::to_string(ticks_) + "\n  recorded: " +
+                 it->second + "\n  this run: " + now);
+        verifyFailed_ = true;
+        quit();
+    }
+    expected_.erase(it);
 }
 
 void App::platformKey(const std::string& key, bool down) {
+    writeRecord(Recording::keyLine(ticks_, down, key));
     guarded("key handler", [&] {
         if (key == "Back") {
             if (!down) {
@@ -151,10 +188,7 @@ void App::tick() {
     start();
     backend_->pollEvents(*this);
     collectGarbage();
-    while (scriptedNext_ < scripted_.size() && scripted_[scriptedNext_].frame <= ticks_) {
-        const ScriptedKey k = scripted_[scriptedNext_++];
-        platformKey(k.key, k.down);
-    }
+    script_.deliver(ticks_, [this](const ScriptedKey& k) { platformKey(k.key, k.down); });
     timers_.fire();
     collectGarbage();
     deliverPosts();
@@ -162,22 +196,34 @@ void App::tick() {
         const double dt = frameDt();
         guarded("frame update", [&] { root_->update(dt); });
         collectGarbage();
-        Graphics& g = backend_->beginFrame();
-        Sprite::render(*root_, g);
-        backend_->endFrame();
+        // Headless, nobody sees a frame that is not screenshotted: drawing it
+        // would only cost time. Updates run all the same.
+        const bool shotDue = std::any_of(options_.screenshots.begin(), options_.screenshots.end(),
+                                         [this](const ScreenshotRequest& r) { return r.frame == ticks_; });
+        if (!options_.headless || shotDue) draw();
         for (auto& shot : options_.screenshots) {
             if (shot.frame != ticks_) continue;
             std::string error;
-            if (backend_->screenshot(shot.path, error))
+            if (backend_->screenshot(shot.path, error)) {
                 logInfo("screenshot of frame " + std::to_string(ticks_) + " written to " + shot.path);
-            else
+            } else {
                 logError("screenshot " + shot.path + " not written: " + error);
+                shotFailed_ = true;
+            }
         }
         ++frames_;
     }
     if (simClock_) simClock_->advance(kFrameMs);
     ++ticks_;
+    checkDigest();
     if (options_.frames >= 0 && ticks_ >= options_.frames) quit();
+    if (verifyEnd_ >= 0 && ticks_ >= verifyEnd_) quit();
+}
+
+void App::draw() {
+    Graphics& g = backend_->beginFrame();
+    Sprite::render(*root_, g);
+    backend_->endFrame();
 }
 
 int App::run() {
@@ -190,6 +236,30 @@ int App::run() {
         if (backend_->vsync() && !hidden_) continue;
         const auto next = t0 + std::chrono::microseconds(static_cast<long>(kFrameMs * 1000));
         std::this_thread::sleep_until(next);
+    }
+    return finish();
+}
+
+int App::finish() {
+    writeRecord(Recording::endLine(ticks_));
+    record_.close();
+    for (const ScreenshotRequest& shot : options_.screenshots) {
+        if (shot.frame < ticks_) continue;
+        logError("screenshot " + shot.path + " not written: the run ended at frame " + std::to_string(ticks_));
+        shotFailed_ = true;
+    }
+    if (verifying_ && !verifyFailed_ && !expected_.empty()) {
+        logError("the run ended at frame " + std::to_string(ticks_) + ", before the recorded digest of frame " +
+                 std::to_string(expected_.begin()->first));
+        verifyFailed_ = true;
+    }
+    if (verifying_ && !verifyFailed_) logInfo("the run matches the recording " + options_.verifyFile);
+    if (verifyFailed_ || shotFailed_) return 1;
+    if (const auto wait = script_.pendingWait()) {
+        logError("key script " + *wait + ": the screen never came (last screen " +
+                 (lastScreen_.empty() ? std::string("none") : lastScreen_) + ", frame " + std::to_string(ticks_) +
+                 ")");
+        return 3;
     }
     return 0;
 }

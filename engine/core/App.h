@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -8,9 +10,12 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Entity.h"
+#include "engine/core/KeyScript.h"
 #include "engine/core/Keyboard.h"
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
+#include "engine/core/Recording.h"
+#include "engine/core/RunDigest.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Timers.h"
 
@@ -62,8 +67,14 @@ public:
     void start();
     // One turn of the loop: events, timers, posted tasks, then a frame unless hidden.
     void tick();
-    // Loops until quit or --frames; returns the process exit code.
+    // Draws the scene graph as it stands (tick() does, but headless only for screenshots).
+    void draw();
+    // Loops until quit or --frames; returns the process exit code (finish()).
     int run();
+    // The end of a run: logs what did not come (a wait of the key script, a
+    // screenshot, a recorded digest) and gives the exit code: 0, 1 for a
+    // failed screenshot or verification, 3 for a wait that never came.
+    int finish();
     long tickCount() const { return ticks_; }
     long frameCount() const { return frames_; }
 
@@ -76,15 +87,28 @@ public:
     const std::string& lastScreen() const { return lastScreen_; }
 
     // Key events by the loop's turn number, from --keys.
-    void setScriptedKeys(std::vector<ScriptedKey> keys);
+    void setScriptedKeys(std::vector<ScriptedKey> keys) { setKeyScript(KeyScript::fromKeys(std::move(keys))); }
+    void setKeyScript(KeyScript script);
+
+    // The parts of the run's digest; the game adds its own.
+    RunDigest& digest() { return digest_; }
+    // Writes the keys as they happen and a digest every 300 frames; throws
+    // std::runtime_error when the file cannot be written.
+    void recordTo(const std::string& path);
+    // Replays the recording's keys; the first digest that differs ends the run (exit 1).
+    void verifyAgainst(Recording recording);
+    std::uint64_t seed() const { return seed_; }
     // Applies one named key as the platform would ("Back" goes to Back).
     void platformKey(const std::string& key, bool down);
 
 private:
     void deliverPosts();
     double frameDt();
+    void checkDigest();
+    void writeRecord(const std::string& line);
 
     Options options_;
+    std::uint64_t seed_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Clock> clock_;
     SimClock* simClock_ = nullptr;
@@ -99,8 +123,15 @@ private:
     long ticks_ = 0, frames_ = 0;
     double lastFrameMs_ = -1;
     std::string lastScreen_;
-    std::vector<ScriptedKey> scripted_;
-    std::size_t scriptedNext_ = 0;
+    KeyScript script_;
+    RunDigest digest_;
+    std::ofstream record_;
+    std::string recordPath_;
+    bool verifying_ = false;
+    std::map<long, std::string> expected_;  // digests of the recording being verified
+    long verifyEnd_ = -1;
+    bool verifyFailed_ = false;
+    bool shotFailed_ = false;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posts_;
 };

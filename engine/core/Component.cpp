@@ -7,6 +7,8 @@ namespace engine {
 Component::~Component() = default;
 
 void Component::dispose() {
+    // Removed already, or told with its disposed entity: removal is told once.
+    if (!scope_.alive()) return;
     if (owner_)
         owner_->remove(*this);
     else

@@ -1,7 +1,9 @@
 #include "engine/core/Entity.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/TimeScale.h"
 
@@ -20,6 +22,19 @@ Trash& trash() {
 }
 
 }  // namespace
+
+// Holds an entity's slots still while code runs over them; tidies on the way
+// out, whatever way that is.
+struct EntityPass {
+    explicit EntityPass(Entity& e) : e(e) { ++e.iterating_; }
+    ~EntityPass() {
+        --e.iterating_;
+        e.tidy();
+    }
+    EntityPass(const EntityPass&) = delete;
+    EntityPass& operator=(const EntityPass&) = delete;
+    Entity& e;
+};
 
 void collectGarbage() {
     auto& t = trash();
@@ -54,10 +69,6 @@ Component& Entity::add(std::unique_ptr<Component> component) {
         return *c;
     }
     c->onAdded();
-    if (c->owner_ == this && !c->started_ && onStage()) {
-        c->started_ = true;
-        c->onStart();
-    }
     return *c;
 }
 
@@ -65,6 +76,9 @@ void Entity::remove(Component& component) {
     for (auto& slot : components_) {
         if (slot.get() != &component) continue;
         Component* c = slot.get();
+        // A component of a disposed entity was told already; it goes with the entity.
+        if (!c->scope_.alive()) return;
+        EntityPass pass(*this);
         if (c->started_) {
             c->started_ = false;
             c->onStop();
@@ -73,29 +87,33 @@ void Entity::remove(Component& component) {
         c->scope_.cut();
         c->owner_ = nullptr;
         if (sprite_ == c) sprite_ = nullptr;
-        // The loop above may have touched components_; find the slot again.
+        // The notifications may have touched components_; find the slot again.
         for (auto& s : components_)
             if (s.get() == c) {
                 trash().components.push_back(std::move(s));
                 break;
             }
-        dirty_ = true;
-        compact();
+        componentHoles_ = true;
         return;
     }
 }
 
 Entity& Entity::addChild(std::unique_ptr<Entity> child, bool append) {
     Entity* e = child.get();
-    if (append)
+    if (append) {
+        e->slot_ = children_.size();
         children_.push_back(std::move(child));
-    else
+    } else {
         children_.insert(children_.begin(), std::move(child));
+        reindex(0);
+        // The running pass keeps its place and does not reach the newcomer.
+        if (cursor_) {
+            ++*cursor_;
+            ++*end_;
+        }
+    }
     e->parent_ = this;
-    if (disposed_)
-        e->markDisposed(false);
-    else if (onStage())
-        e->startTree();
+    if (disposed_) e->markDisposed(false);
     return *e;
 }
 
@@ -103,44 +121,56 @@ Entity& Entity::addChild(std::string childName) {
     return addChild(std::make_unique<Entity>(std::move(childName)));
 }
 
-std::unique_ptr<Entity> Entity::removeChild(Entity& child) {
-    for (auto& slot : children_) {
-        if (slot.get() != &child) continue;
-        std::unique_ptr<Entity> out = std::move(slot);
-        dirty_ = true;
-        compact();
-        out->parent_ = nullptr;
-        if (onStage()) out->stopTree();
-        return out;
+std::unique_ptr<Entity> Entity::takeChild(Entity& child) {
+    std::size_t k = child.slot_;
+    if (k >= children_.size() || children_[k].get() != &child) {
+        k = 0;
+        while (k < children_.size() && children_[k].get() != &child) ++k;
+        if (k == children_.size()) return nullptr;
     }
-    return nullptr;
+    std::unique_ptr<Entity> out = std::move(children_[k]);
+    ++holes_;
+    // Outside a pass, compact once half the slots are empty: linear in total.
+    if (iterating_ == 0 && holes_ * 2 > children_.size()) compact();
+    return out;
+}
+
+std::unique_ptr<Entity> Entity::removeChild(Entity& child) {
+    if (child.parent_ != this) return nullptr;
+    std::unique_ptr<Entity> out = takeChild(child);
+    if (!out) return nullptr;
+    out->parent_ = nullptr;
+    if (onStage()) out->stopTree();
+    return out;
 }
 
 void Entity::disposeChildren() {
-    for (Entity* c : children()) c->dispose();
+    EntityPass pass(*this);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (Entity* c = children_[i].get()) c->dispose();
 }
 
 void Entity::dispose() {
     if (disposed_) return;
     markDisposed(onStage());
     if (parent_) {
-        Entity* p = parent_;
-        for (auto& slot : p->children_)
-            if (slot.get() == this) {
-                trash().entities.push_back(std::move(slot));
-                break;
-            }
-        p->dirty_ = true;
-        p->compact();
+        if (auto slot = parent_->takeChild(*this)) trash().entities.push_back(std::move(slot));
         parent_ = nullptr;
     }
 }
 
+void Entity::sortChildren(Order less) {
+    if (!less) return;
+    pendingOrder_ = std::move(less);
+    tidy();
+}
+
 void Entity::markDisposed(bool running) {
     disposed_ = true;
+    EntityPass pass(*this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (!c) continue;
+        if (!c || !c->scope_.alive()) continue;
         if (running && c->started_) {
             c->started_ = false;
             c->onStop();
@@ -153,11 +183,36 @@ void Entity::markDisposed(bool running) {
         if (Entity* ch = children_[i].get(); ch && !ch->disposed_) ch->markDisposed(running);
 }
 
+void Entity::tidy() {
+    if (iterating_ > 0) return;
+    if (componentHoles_) {
+        componentHoles_ = false;
+        std::erase_if(components_, [](auto& c) { return !c; });
+    }
+    if (holes_ > 0 || pendingOrder_) compact();
+}
+
 void Entity::compact() {
-    if (iterating_ > 0 || !dirty_) return;
-    dirty_ = false;
-    std::erase_if(components_, [](auto& c) { return !c; });
-    std::erase_if(children_, [](auto& c) { return !c; });
+    if (holes_ > 0) {
+        std::erase_if(children_, [](auto& c) { return !c; });
+        holes_ = 0;
+        reindex(0);
+    }
+    if (!pendingOrder_) return;
+    Order less = std::move(pendingOrder_);
+    pendingOrder_ = nullptr;
+    try {
+        std::stable_sort(children_.begin(), children_.end(),
+                         [&less](const auto& a, const auto& b) { return less(*a, *b); });
+    } catch (const std::exception& e) {
+        logError("sorting the children of \"" + name + "\": " + e.what());
+    }
+    reindex(0);
+}
+
+void Entity::reindex(std::size_t from) {
+    for (std::size_t i = from; i < children_.size(); ++i)
+        if (children_[i]) children_[i]->slot_ = i;
 }
 
 std::vector<Entity*> Entity::children() const {
@@ -168,9 +223,7 @@ std::vector<Entity*> Entity::children() const {
     return out;
 }
 
-std::size_t Entity::childCount() const {
-    return static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(), [](auto& c) { return c != nullptr; }));
-}
+std::size_t Entity::childCount() const { return children_.size() - holes_; }
 
 Entity* Entity::firstChild() const {
     for (auto& c : children_)
@@ -199,28 +252,10 @@ bool Entity::onStage() const {
     return false;
 }
 
-void Entity::makeRoot() {
-    root_ = true;
-    startTree();
-}
-
-void Entity::startTree() {
-    ++iterating_;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c && !c->started_ && !disposed_) {
-            c->started_ = true;
-            c->onStart();
-        }
-    }
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        if (Entity* ch = children_[i].get(); ch && !disposed_) ch->startTree();
-    --iterating_;
-    compact();
-}
+void Entity::makeRoot() { root_ = true; }
 
 void Entity::stopTree() {
-    ++iterating_;
+    EntityPass pass(*this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c && c->started_) {
@@ -230,20 +265,12 @@ void Entity::stopTree() {
     }
     for (std::size_t i = 0; i < children_.size(); ++i)
         if (Entity* ch = children_[i].get()) ch->stopTree();
-    --iterating_;
-    compact();
 }
 
-void Entity::update(double dt) {
-    if (disposed_) return;
-    if (timeScale_) {
-        timeScale_->scale.update(dt);
-        const double s = timeScale_->scale.get();
-        if (s <= 0) return;
-        dt *= s;
-    }
-    ++iterating_;
-    for (std::size_t i = 0; i < components_.size() && !disposed_; ++i) {
+void Entity::updateComponents(double dt) {
+    // Components added from here on start at the next update.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && !disposed_; ++i) {
         Component* c = components_[i].get();
         if (!c) continue;
         if (!c->started_) {
@@ -253,10 +280,43 @@ void Entity::update(double dt) {
         }
         c->onUpdate(dt);
     }
-    for (std::size_t i = 0; i < children_.size() && !disposed_; ++i)
+}
+
+void Entity::reportThrow(const char* what) {
+    if (threw_) return;
+    threw_ = true;
+    logError("in update of \"" + name + "\": " + what);
+}
+
+void Entity::update(double dt) {
+    if (disposed_) return;
+    EntityPass pass(*this);
+    try {
+        if (timeScale_) {
+            timeScale_->scale.update(dt);
+            const double s = timeScale_->scale.get();
+            if (s <= 0) return;
+            dt *= s;
+        }
+        updateComponents(dt);
+    } catch (const std::exception& e) {
+        reportThrow(e.what());
+    } catch (...) {
+        reportThrow("unknown error");
+    }
+    std::size_t i = 0, end = children_.size();
+    struct Cursor {
+        Entity& e;
+        std::size_t *cursor, *end;
+        ~Cursor() {
+            e.cursor_ = cursor;
+            e.end_ = end;
+        }
+    } restore{*this, cursor_, end_};
+    cursor_ = &i;
+    end_ = &end;
+    for (; i < end && !disposed_; ++i)
         if (Entity* ch = children_[i].get()) ch->update(dt);
-    --iterating_;
-    compact();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,14 @@ class TimeScale;
 // each kind. The graph owns its entities; dispose() detaches at once and
 // frees at the next safe point (collectGarbage), so code running on after a
 // listener disposed its own entity still touches valid memory.
+//
+// A component added while its entity is live starts (onStart) on the next
+// update of that entity, not inside add(). A child added while its parent
+// updates its children is first updated in the next frame.
 class Entity {
 public:
+    using Order = std::function<bool(const Entity&, const Entity&)>;
+
     Entity() = default;
     explicit Entity(std::string name) : name(std::move(name)) {}
     ~Entity();
@@ -47,6 +54,10 @@ public:
     std::unique_ptr<Entity> removeChild(Entity& child);
     void disposeChildren();
     void dispose();
+    // Stable sort of the children (later ones draw on top). While the children
+    // are being updated it applies at the end of that pass. No stop or start
+    // notifications are sent.
+    void sortChildren(Order less);
 
     // The entity's sprite, if it has one (any sprite kind).
     Sprite* sprite() const { return sprite_; }
@@ -64,7 +75,9 @@ public:
     bool onStage() const;
     void makeRoot();
 
-    // One frame: own components in the order added, then the children.
+    // One frame: own components in the order added, then the children. A
+    // component that throws is logged (once per entity) and the rest of the
+    // tree goes on.
     void update(double dt);
 
     Scope& scope() { return scope_; }
@@ -77,21 +90,33 @@ public:
 
 private:
     friend class TimeScale;
-    void startTree();
+    friend struct EntityPass;
     void stopTree();
     void markDisposed(bool running);
+    std::unique_ptr<Entity> takeChild(Entity& child);
+    void tidy();
     void compact();
+    void reindex(std::size_t from);
+    void updateComponents(double dt);
+    void reportThrow(const char* what);
 
     Entity* parent_ = nullptr;
+    std::size_t slot_ = 0;  // index in the parent's children_
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Entity>> children_;
+    std::size_t holes_ = 0;  // null slots in children_
+    // The running children pass: its position and end, moved by front inserts.
+    std::size_t* cursor_ = nullptr;
+    std::size_t* end_ = nullptr;
+    Order pendingOrder_;
     TimeScale* timeScale_ = nullptr;
     Sprite* sprite_ = nullptr;
     Scope scope_;
     bool disposed_ = false;
     bool root_ = false;
+    bool componentHoles_ = false;
+    bool threw_ = false;
     int iterating_ = 0;
-    bool dirty_ = false;
 };
 
 // Frees everything disposed since the last call. The app calls it after each

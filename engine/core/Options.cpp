@@ -8,34 +8,42 @@ namespace engine {
 
 namespace {
 
-long toLong(const std::string& text, const std::string& what) {
+// stol and stoull would take "-3" (stoull wrapping it to 2^64-3), " 3" and "+3": digits only.
+const std::string& digitsOnly(const std::string& text, const std::string& what) {
     if (text.empty()) throw std::invalid_argument(what + ": missing number");
-    std::size_t pos = 0;
-    long v = 0;
-    try {
-        v = std::stol(text, &pos);
-    } catch (const std::exception&) {
-        throw std::invalid_argument(what + ": not a number: " + text);
-    }
-    if (pos != text.size() || v < 0) throw std::invalid_argument(what + ": not a whole number >= 0: " + text);
-    return v;
-}
-
-bool validKey(const std::string& k) {
-    static const char* named[] = {"Enter", "Left", "Right", "Up", "Down", "Back"};
-    for (auto* n : named)
-        if (k == n) return true;
-    return k.size() == 1 && k[0] >= 'A' && k[0] <= 'Z';
+    for (char c : text)
+        if (c < '0' || c > '9') throw std::invalid_argument(what + ": not a whole number >= 0: " + text);
+    return text;
 }
 
 }  // namespace
+
+long parseWholeNumber(const std::string& text, const std::string& what) {
+    try {
+        return std::stol(digitsOnly(text, what));
+    } catch (const std::out_of_range&) {
+        throw std::invalid_argument(what + ": too large: " + text);
+    }
+}
+
+std::uint64_t parseSeed(const std::string& text, const std::string& what) {
+    try {
+        return std::stoull(digitsOnly(text, what));
+    } catch (const std::out_of_range&) {
+        throw std::invalid_argument(what + ": not a whole number >= 0 below 2^64: " + text);
+    }
+}
 
 std::string usage() {
     return "usage: sanguo-gates [options]\n"
            "  --headless                software rendering into memory, no window, no audio device\n"
            "  --fixed-step              dt = 1/60 s and a simulated wall clock advanced each frame\n"
            "  --frames N                quit after N frames\n"
-           "  --keys FILE               scripted input: \"FRAME down KEY\" or \"FRAME up KEY\" a line\n"
+           "  --keys FILE               scripted input, a line each: \"FRAME down KEY\", \"FRAME up KEY\",\n"
+           "                            \"+N down KEY\" (N frames after the line before) or \"wait SCREEN\"\n"
+           "                            (later lines count from when SCREEN is shown)\n"
+           "  --record FILE             write the run's keys and, every 300 frames, a digest of its state\n"
+           "  --verify FILE             replay a recording; exit 1 at the first digest that differs\n"
            "  --screenshot FRAME:PATH   write a PNG of that frame (repeatable)\n"
            "  --data-dir DIR            where the save and logs live\n"
            "  --seed N                  random seed\n"
@@ -60,7 +68,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
-            o.frames = toLong(value(), "--frames");
+            o.frames = parseWholeNumber(value(), "--frames");
+            if (o.frames == 0) throw std::invalid_argument("--frames: at least 1");
         } else if (a == "--keys") {
             o.keysFile = value();
         } else if (a == "--screenshot") {
@@ -68,53 +77,33 @@ Options parseOptions(const std::vector<std::string>& args) {
             const auto colon = v.find(':');
             if (colon == std::string::npos || colon + 1 >= v.size())
                 throw std::invalid_argument("--screenshot wants FRAME:PATH, got " + v);
-            o.screenshots.push_back({toLong(v.substr(0, colon), "--screenshot"), v.substr(colon + 1)});
+            o.screenshots.push_back({parseWholeNumber(v.substr(0, colon), "--screenshot"), v.substr(colon + 1)});
         } else if (a == "--data-dir") {
             o.dataDir = value();
+            if (o.dataDir.empty()) throw std::invalid_argument("--data-dir: empty (leave the option out for the usual folder)");
         } else if (a == "--seed") {
-            const std::string& v = value();
-            try {
-                std::size_t pos = 0;
-                o.seed = std::stoull(v, &pos);
-                if (pos != v.size()) throw std::invalid_argument(v);
-            } catch (const std::exception&) {
-                throw std::invalid_argument("--seed: not a number: " + v);
-            }
+            o.seed = parseSeed(value(), "--seed");
             o.seedGiven = true;
+        } else if (a == "--record") {
+            o.recordFile = value();
+        } else if (a == "--verify") {
+            o.verifyFile = value();
         } else {
             throw std::invalid_argument("unknown option: " + a);
         }
     }
+    for (const ScreenshotRequest& shot : o.screenshots)
+        if (o.frames >= 0 && shot.frame >= o.frames)
+            throw std::invalid_argument("--screenshot " + std::to_string(shot.frame) + ":" + shot.path +
+                                        ": the run ends after frame " + std::to_string(o.frames - 1));
+    if (!o.recordFile.empty() && !o.verifyFile.empty())
+        throw std::invalid_argument("--record and --verify: one at a time");
+    if (!o.verifyFile.empty() && !o.keysFile.empty())
+        throw std::invalid_argument("--verify replays the recording's keys: leave out --keys");
+    if ((!o.recordFile.empty() || !o.verifyFile.empty()) && !o.fixedStep)
+        throw std::invalid_argument(std::string(o.recordFile.empty() ? "--verify" : "--record") +
+                                    " needs --fixed-step: a run on the real clock cannot be replayed");
     return o;
-}
-
-std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& sourceName) {
-    std::vector<ScriptedKey> out;
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream ls(line);
-        std::string frame, dir, key, extra;
-        if (!(ls >> frame)) continue;
-        const std::string where = sourceName + ":" + std::to_string(lineNo);
-        if (!(ls >> dir >> key) || (ls >> extra))
-            throw std::invalid_argument(where + ": expected \"FRAME down KEY\" or \"FRAME up KEY\"");
-        ScriptedKey k;
-        k.frame = toLong(frame, where);
-        if (dir == "down")
-            k.down = true;
-        else if (dir == "up")
-            k.down = false;
-        else
-            throw std::invalid_argument(where + ": expected down or up, got " + dir);
-        if (!validKey(key)) throw std::invalid_argument(where + ": unknown key " + key);
-        k.key = key;
-        out.push_back(k);
-    }
-    return out;
 }
 
 std::string defaultDataDir() {

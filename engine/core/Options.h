@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,8 @@ struct Options {
     bool help = false;
     long frames = -1;  // quit after this many frames; -1 runs until quit
     std::string keysFile;
+    std::string recordFile;  // --record
+    std::string verifyFile;  // --verify
     std::vector<ScreenshotRequest> screenshots;
     std::string dataDir;  // empty: the XDG data home
     bool seedGiven = false;
@@ -36,9 +37,10 @@ struct Options {
 Options parseOptions(const std::vector<std::string>& args);
 std::string usage();
 
-// "FRAME down KEY" / "FRAME up KEY" a line; blank lines and # comments skipped.
-// Throws std::invalid_argument naming the source and line.
-std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& sourceName);
+// A whole number >= 0 written in full; throws std::invalid_argument starting with `what`.
+long parseWholeNumber(const std::string& text, const std::string& what);
+// The same for a 64-bit seed.
+std::uint64_t parseSeed(const std::string& text, const std::string& what);
 
 // $XDG_DATA_HOME/sanguo-gates, else ~/.local/share/sanguo-gates.
 std::string defaultDataDir();

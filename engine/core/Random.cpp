@@ -32,4 +32,23 @@ double Random::next() { return static_cast<double>(nextU64() >> 11) * 0x1.0p-53;
 
 int Random::nextInt(int n) { return n <= 0 ? 0 : static_cast<int>(next() * n); }
 
+double Random::range(double lo, double hi) { return hi <= lo ? lo : lo + (hi - lo) * next(); }
+
+int Random::rangeInt(int lo, int hi) {
+    if (hi <= lo) return lo;
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
+    return static_cast<int>(lo + static_cast<std::int64_t>(static_cast<double>(span) * next()));
+}
+
+bool Random::chance(double p) { return next() < p; }
+
+std::uint64_t Random::mixSeed(std::initializer_list<std::uint64_t> parts) {
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    for (std::uint64_t part : parts) {
+        std::uint64_t x = h ^ part;
+        h = splitmix(x);
+    }
+    return h;
+}
+
 }  // namespace engine

@@ -24,7 +24,7 @@ CDButton::CDButton(std::unique_ptr<SheetSprite> cover, std::unique_ptr<engine::I
 
 CDButton::~CDButton() = default;
 
-void CDButton::onStart() {
+void CDButton::onAdded() {
     // Drawn over the skin: icon, cover, overlay.
     if (pendingContainer_) owner()->addChild(std::move(pendingContainer_));
 }

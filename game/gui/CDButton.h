@@ -19,7 +19,7 @@ public:
              std::unique_ptr<engine::ImageSprite> downSkin, std::unique_ptr<engine::Sprite> overlay = nullptr);
     ~CDButton() override;
 
-    void onStart() override;
+    void onAdded() override;
     void onUpdate(double dt) override;
 
     // Icons are 64-pixel pictures, the cover's frames 100-pixel ones.

@@ -212,10 +212,11 @@ void Prompt::popupPanel(const std::string& message, Callback onOk, Callback onCa
     if (focusHolder) focusHolder->keyboardControl(group);
 
     auto& script = dialog.add<engine::Script>();
-    script.run(engine::parallel(engine::animateTo(veil.alpha, 0.75, 0.5, engine::ease::circOut),
-                                engine::animateTo(panel->alpha, 1, 0.3, engine::ease::circOut),
-                                engine::animateTo(panel->height, 110 + T + 16, 0.3, engine::ease::circOut),
-                                engine::animateTo(panel->y, 270 - (T + 16) / 2, 0.3, engine::ease::circOut)));
+    // The veil and the panel are entities of their own: held by handle.
+    script.run(engine::parallel(engine::animateTo(veil, veil.alpha, 0.75, 0.5, engine::ease::circOut),
+                                engine::animateTo(*panel, panel->alpha, 1, 0.3, engine::ease::circOut),
+                                engine::animateTo(*panel, panel->height, 110 + T + 16, 0.3, engine::ease::circOut),
+                                engine::animateTo(*panel, panel->y, 270 - (T + 16) / 2, 0.3, engine::ease::circOut)));
 }
 
 void Prompt::closePanel() {

@@ -5,6 +5,7 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/scene/LoadingScene.h"
+#include "game/vo/TollgateVo.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -18,17 +19,19 @@ protected:
     }
 };
 
-TEST_F(StartUpRoad, AFirstRunPlaysTheOpeningAndAsksForGateOne) {
+TEST_F(StartUpRoad, AFirstRunPlaysTheOpeningIntoGateOne) {
     GameHarness game;
     ASSERT_TRUE(game.runUntilScreen("StartScene", 600));
     EXPECT_EQ(game.save().get_curTutStep(), 0);
     EXPECT_EQ(game.analyticsNames().front(), "configure");
     EXPECT_EQ(game.sounds(), std::vector<std::string>{"sound/homeBg"});
 
-    // The opening asks for gate 1 after twenty seconds.
-    ASSERT_TRUE(game.runUntil([&] { return game.logged("GameScene not built yet"); }, 25 * 60, "the battle"));
+    // The opening leads into gate 1 after twenty seconds.
+    ASSERT_TRUE(game.runUntilScreen("GameScene", 25 * 60));
     EXPECT_GE(game.frame(), 20 * 60);
     EXPECT_EQ(game.save().get_curTutStep(), 3);
+    ASSERT_TRUE(game.context()->curMapVo);
+    EXPECT_EQ(game.context()->curMapVo->gateID, "1");
     EXPECT_TRUE(game.logged("screen PreloadScene"));
     EXPECT_TRUE(game.logged("screen StartScene"));
 }

@@ -257,6 +257,27 @@ def soldier_upgrade_rows():
                          "atk": atk, "def": -1, "hp": hp, "costCoin": coin, "costGold": cgold})
         check_level_rows(sid, item, mono=("atk", "hp"))
         rows += item
+    rows += enemy_soldier_rows(rows)
+    return rows
+
+
+# Enemy soldiers are four fifths of the player's soldier of the same kind at
+# the same level: the enemy comes in a steady stream without a general of its
+# own in the lane, so each of its soldiers must fall to two of the hero's hits
+# at the level a gate places them (gate 1: 180 HP against 84 + 140).
+ENEMY_SHARE = 0.8
+ENEMY_OF = {"s004": ("s001", "敌方枪兵"), "s005": ("s002", "敌方弓兵"), "s006": ("s003", "敌方盾兵")}
+
+
+def enemy_soldier_rows(player_rows):
+    rows = []
+    for eid, (mine, name) in ENEMY_OF.items():
+        item = [{"id": eid, "name": name, "lv": r["lv"], "needGate": -1, "needLvl": -1,
+                 "atk": int(round(r["atk"] * ENEMY_SHARE)), "def": -1, "hp": round_to(r["hp"] * ENEMY_SHARE, 5),
+                 "costCoin": -1, "costGold": -1}
+                for r in player_rows if r["id"] == mine]
+        assert [r["lv"] for r in item] == list(LEVELS)
+        rows += item
     return rows
 
 
@@ -291,6 +312,26 @@ def hero_upgrade_rows():
     # the given h012 rows
     given_hp = [2860, 3055, 3250, 3380, 3640, 3770, 4030, 4225, 4420, 4680, 4810]
     assert [r["hp"] for r in rows if r["id"] == "h012"][:11] == given_hp
+    rows += general_rows()
+    return rows
+
+
+# Enemy generals: HP a share of the player's hero at the same level, attack a
+# little above the player's soldiers of that level (a general lands two to four
+# hits a second), each later general tougher by its factor.
+GENERAL_FACTOR = {"h002": 1.0, "h003": 1.15, "h004": 1.3, "h005": 1.5}
+GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
+
+
+def general_rows():
+    rows = []
+    for gid, f in GENERAL_FACTOR.items():
+        item = [{"id": gid, "lv": lv, "atk": int(round((40 + 8 * (lv - 1)) * f)), "def": -1,
+                 "hp": round_to(H001_HP[lv - 1] * f, 10), "mp": 100, "speed": 250, "hprec": 0,
+                 "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
+        for a, b in zip(item, item[1:]):
+            assert a["atk"] < b["atk"] and a["hp"] <= b["hp"], gid
+        rows += item
     return rows
 
 
@@ -462,6 +503,26 @@ def e111_atk1(lv):
     return 15 if lv == 1 else 30 + 5 * (lv - 2)
 
 
+# The enemy generals' special skills at the general's level: damage rising with
+# the level from about a tenth of the base row's value; times, ranges and the
+# energy cost as the base row gives them.
+def general_skill_rows():
+    rows = []
+    for lv in LEVELS:
+        rows.append({"id": "e001", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 1 + lv // 7,
+                     "atk2": 40 + 12 * (lv - 1), "atk3": 0, "mp": 57, "atkrange": 300, "atkpos": 300,
+                     "costCoin": -1, "costGold": -1})
+    for lv in LEVELS:
+        rows.append({"id": "e002", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 30 + 8 * (lv - 1),
+                     "atk2": 0, "atk3": 0, "mp": 64, "atkrange": 300, "atkpos": 300,
+                     "costCoin": -1, "costGold": -1})
+    for lv in LEVELS:
+        rows.append({"id": "e003", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 40 + 10 * (lv - 1),
+                     "atk2": 5, "atk3": 50 + 12 * (lv - 1), "mp": 57, "atkrange": 380, "atkpos": 0,
+                     "costCoin": -1, "costGold": -1})
+    return rows
+
+
 def skill_upgrade_rows():
     rows = []
     for sid, (a1, step, a2, mp, rng, pos, factor, born) in CARRIED.items():
@@ -493,6 +554,7 @@ def skill_upgrade_rows():
                          "costCoin": -1, "costGold": -1})
         check_level_rows(sid, item, mono=("atk1",))
         rows += item
+    rows += general_skill_rows()
     assert [r["atk1"] for r in rows if r["id"] == "e112"][:5] == [15, 30, 35, 40, 45]
     assert [r["atk1"] for r in rows if r["id"] == "e111"][-1] == 120
     return rows

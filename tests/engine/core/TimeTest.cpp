@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -246,6 +247,56 @@ TEST(Random, SameSeedSameSequence) {
         differs |= x != c.next();
     }
     EXPECT_TRUE(differs);
+}
+
+TEST(Random, RangeAndChanceHelpers) {
+    Random r(7);
+    struct Case {
+        int lo, hi;
+    };
+    for (const Case c : {Case{3, 5}, Case{-2, 2}, Case{4, 4}, Case{9, 1}}) {
+        const int top = std::max(c.lo, c.hi <= c.lo ? c.lo : c.hi);
+        std::vector<int> hits(static_cast<std::size_t>(top - c.lo + 1), 0);
+        for (int i = 0; i < 2000; ++i) {
+            const int v = r.rangeInt(c.lo, c.hi);
+            ASSERT_GE(v, c.lo) << c.lo << ".." << c.hi;
+            ASSERT_LE(v, top) << c.lo << ".." << c.hi;
+            ++hits[static_cast<std::size_t>(v - c.lo)];
+        }
+        for (int h : hits) EXPECT_GT(h, 0) << "every value of " << c.lo << ".." << c.hi << " comes up";
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const double v = r.range(-1.5, 2.5);
+        ASSERT_GE(v, -1.5);
+        ASSERT_LT(v, 2.5);
+    }
+    EXPECT_EQ(r.range(3, 3), 3);
+    EXPECT_EQ(r.range(3, 1), 3);
+    int heads = 0, never = 0, always = 0;
+    for (int i = 0; i < 4000; ++i) {
+        heads += r.chance(0.25);
+        never += r.chance(0);
+        always += r.chance(1);
+    }
+    EXPECT_EQ(never, 0);
+    EXPECT_EQ(always, 4000);
+    EXPECT_NEAR(heads, 1000, 120);
+}
+
+TEST(Random, EveryDrawTakesOneStepWhateverItsOdds) {
+    // A chance that cannot fail still draws, so later draws do not shift with the odds.
+    Random a(5), b(5);
+    a.chance(1);
+    b.chance(0.5);
+    EXPECT_EQ(a.nextU64(), b.nextU64());
+}
+
+TEST(Random, MixedSeedsDependOnEveryPartAndItsPlace) {
+    const auto s = Random::mixSeed({42, 3, 1});
+    EXPECT_EQ(s, Random::mixSeed({42, 3, 1}));
+    EXPECT_NE(s, Random::mixSeed({42, 3, 2}));
+    EXPECT_NE(s, Random::mixSeed({42, 1, 3}));
+    EXPECT_NE(s, Random::mixSeed({43, 3, 1}));
 }
 
 }  // namespace

@@ -143,16 +143,17 @@ struct LevelTable {
     std::vector<std::string> none;    // no level rows at all
     bool priced;
     std::vector<const char*> rising;  // stats that never fall with level
+    std::vector<std::string> enemy;   // every level 1 to 20, never for sale
 };
 
 const LevelTable kLevelTables[] = {
-    {"soldierUpgrade", {"s001", "s002", "s003"}, {"s004", "s005", "s006"}, true, {"atk", "hp"}},
-    {"heroUpgrade", {"h001", "h012", "h013"}, {"h002", "h003", "h004", "h005"}, false,
-     {"atk", "hp", "mp", "hprec", "mprec", "crit"}},
-    {"weaponUpgrade", {"w001", "w002", "w003", "w004", "w005"}, {}, true, {"atk", "crit", "splash"}},
+    {"soldierUpgrade", {"s001", "s002", "s003"}, {}, true, {"atk", "hp"}, {"s004", "s005", "s006"}},
+    {"heroUpgrade", {"h001", "h012", "h013"}, {}, false, {"atk", "hp", "mp", "hprec", "mprec", "crit"},
+     {"h002", "h003", "h004", "h005"}},
+    {"weaponUpgrade", {"w001", "w002", "w003", "w004", "w005"}, {}, true, {"atk", "crit", "splash"}, {}},
     {"skillUpgrade",
      {"e004", "e005", "e006", "e007", "e008", "e009", "e010", "e011", "e111", "e112"},
-     {"e001", "e002", "e003"}, true, {"atk1"}},
+     {}, true, {"atk1"}, {"e001", "e002", "e003"}},
 };
 
 }  // namespace
@@ -195,6 +196,35 @@ TEST(TableIntegrity, LevelTablesHoldEveryLevelOfOwnedItemsExactlyOnce) {
             for (int lv = 1; lv <= 20; ++lv) EXPECT_EQ(seen[std::to_string(lv)], 1) << "lv " << lv;
         }
         for (const auto& id : lt.none) EXPECT_TRUE(rowsOf(t, id).empty()) << id;
+    }
+}
+
+TEST(TableIntegrity, EnemyLevelRowsCoverEveryLevelUnpricedAndRising) {
+    for (const auto& lt : kLevelTables) {
+        SCOPED_TRACE(lt.file);
+        Table t = load(lt.file);
+        for (const auto& id : lt.enemy) {
+            SCOPED_TRACE(id);
+            std::map<int, pugi::xml_node> byLevel;
+            for (auto r : rowsOf(t, id)) EXPECT_TRUE(byLevel.emplace(std::atoi(r.attribute("lv").value()), r).second);
+            ASSERT_EQ(byLevel.size(), 20u);
+            EXPECT_EQ(byLevel.begin()->first, 1);
+            std::map<std::string, double> last;
+            for (auto& [lv, r] : byLevel) {
+                for (const char* c : {"costCoin", "costGold"})
+                    if (r.attribute(c)) {
+                        EXPECT_EQ(text(r, c), "-1") << "lv " << lv << " " << c;
+                    }
+                for (const char* stat : lt.rising) {
+                    if (!r.attribute(stat)) continue;
+                    const double v = r.attribute(stat).as_double();
+                    if (last.count(stat)) {
+                        EXPECT_GE(v, last[stat]) << "lv " << lv << " " << stat;
+                    }
+                    last[stat] = v;
+                }
+            }
+        }
     }
 }
 
@@ -304,6 +334,11 @@ TEST(TableIntegrity, EveryNamedIdExistsInTheTableItNames) {
         ASSERT_NE(it, byType.end()) << "gate " << text(r, "gate") << " type " << text(r, "type");
         EXPECT_TRUE(it->second.count(text(r, "id"))) << "gate " << text(r, "gate") << " " << text(r, "id");
         EXPECT_TRUE(ids(gate).count(text(r, "gate"))) << text(r, "gate");
+        // A spawn row with a period of 0 or less would spawn a wave every frame.
+        if (text(r, "type") != "building") {
+            EXPECT_GT(real(r, "appear").value_or(3) + real(r, "interval").value_or(0), 0)
+                << "gate " << text(r, "gate") << " " << text(r, "id");
+        }
     }
     std::set<std::string> units = ids(soldier);
     for (const auto& s : {ids(hero), ids(building)}) units.insert(s.begin(), s.end());

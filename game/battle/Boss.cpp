@@ -1,0 +1,8 @@
+#include "game/battle/Boss.h"
+
+#include "game/vo/BossVo.h"
+
+Boss::Boss(MovieFactory& lib, const BossVo& vo, GameObject* opp)
+    : Soldier(lib, vo), _bossVo(std::make_shared<BossVo>(vo)) {
+    if (opp) opponent = opp->unitHandle();
+}

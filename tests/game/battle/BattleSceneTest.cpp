@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/TimeScale.h"
+#include "game/util/CfgXML.h"
+#include "game/battle/ui/BattleUI.h"
+#include "game/movie/SheetSprite.h"
+#include "tests/game/battle/BattleWorld.h"
+
+namespace {
+
+class BattleScene : public ::testing::Test, public BattleWorld {
+protected:
+    void SetUp() override {
+        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+    }
+    void step(int frames) { game->step(frames); }
+    bool analyticsSaw(const std::string& name) const {
+        for (const std::string& n : game->analyticsNames())
+            if (n == name) return true;
+        return false;
+    }
+};
+
+// --- targeting ---
+
+struct TargetCase {
+    const char* name;
+    std::vector<double> enemies;  // x, in the order added
+    std::vector<double> allies;
+    bool onlyInRange;
+    bool firstDead;
+    int expected;  // index into enemies, -1 none
+};
+
+class Targeting : public BattleScene, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(Targeting, NearestInReachByCampInTheOrderAdded) {
+    const TargetCase& c = GetParam();
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    // A player spearman at 1500: reach 150, view 225.
+    Soldier& seeker = place("soldier", "s001", 1, 1, 1500);
+    std::vector<Soldier*> enemies;
+    for (double x : c.enemies) enemies.push_back(&place("soldier", "s004", 1, -1, x));
+    for (double x : c.allies) place("soldier", "s001", 1, 1, x);
+    if (c.firstDead) enemies.front()->spellHurt(1e9);
+    // Between searches the stored target stands; the 20th call searches.
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(seeker.GetNearEmeny(c.onlyInRange), nullptr);
+    GameObject* found = seeker.GetNearEmeny(c.onlyInRange);
+    EXPECT_EQ(found, c.expected < 0 ? nullptr : enemies[static_cast<std::size_t>(c.expected)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Targeting,
+    ::testing::Values(TargetCase{"FirstInReachBeatsANearerOneAddedLater", {1640, 1560}, {}, false, false, 0},
+                      TargetCase{"ExactlyAtReachIsTaken", {1650}, {}, false, false, 0},
+                      TargetCase{"BehindCounts", {1400}, {}, false, false, 0},
+                      TargetCase{"NearestInViewWhenNoneInReach", {1720, 1700}, {}, false, false, 1},
+                      TargetCase{"OnlyInReachIgnoresTheView", {1700}, {}, true, false, -1},
+                      TargetCase{"BeyondTheViewIsNone", {1730}, {}, false, false, -1},
+                      TargetCase{"OwnCampIsSkipped", {}, {1550}, false, false, -1},
+                      TargetCase{"TheDeadAreSkipped", {1560, 1700}, {}, false, true, 1}),
+    [](const ::testing::TestParamInfo<TargetCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BattleScene, ASoldierWalksToItsTargetAndStopsInReach) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    Soldier& s = place("soldier", "s001", 1, 1, 1500);
+    s.targetPosX = 2400;
+    Soldier& e = place("soldier", "s004", 1, -1, 1700);
+    e.targetPosX = 1700;
+    step(120);
+    EXPECT_TRUE(s.bArrive);
+    EXPECT_LE(std::abs(e.x.get() - s.x.get()), s.atkRange);
+    EXPECT_GT(s.x.get(), 1500);
+}
+
+// --- hits and damage ---
+
+TEST_F(BattleScene, CounterRatesComeFromTheRestrictionTable) {
+    ASSERT_TRUE(enter(1));
+    struct Rate {
+        const char *attacker, *target;
+        double rate;
+    };
+    for (const Rate& r : {Rate{"s001", "s006", 1.25}, Rate{"s001", "s005", 0.75}, Rate{"s004", "s002", 0.75},
+                          Rate{"s006", "s002", 1.25}, Rate{"s001", "s002", 1}, Rate{"h001", "s004", 1},
+                          Rate{"s001", "b005", 1}})
+        EXPECT_DOUBLE_EQ(scene->restrictionRate(r.attacker, r.target), r.rate) << r.attacker << " " << r.target;
+}
+
+TEST_F(BattleScene, MeleeAndArrowHitsTakeTheRateTheJitterAndTheCrit) {
+    // Gate 2 brings enemy spearmen and archers; the player carries spearmen.
+    ASSERT_TRUE(enter(2));
+    stopSpawning();
+    struct Case {
+        const char* attacker;
+        int camp;
+        const char* target;
+        double critical;
+        double rate;
+        bool crit;
+    };
+    double x = 900;
+    for (const Case& c : {Case{"s001", 1, "s005", 0, 0.75, false}, Case{"s001", 1, "s005", 1, 0.75, true},
+                          Case{"s005", -1, "s001", 1, 1.25, false}}) {
+        SCOPED_TRACE(c.attacker + std::string(" crit ") + std::to_string(c.critical));
+        Soldier& a = place("soldier", c.attacker, 1, c.camp, x);
+        Soldier& t = place("soldier", c.target, 1, -c.camp, x + 100);
+        x += 300;
+        a.critical = c.critical;
+        a.curTarget = t.unitHandle();
+        const double hp = t.HP.get();
+        const double amount = a.damage * (c.critical >= 1 ? 2 : 1) * c.rate;
+        a.OnAttackPlace(0, 1, 1);
+        // An arrow strikes after its flight time in world time.
+        if (a.bShoot) step(30);
+        const double taken = hp - t.HP.get();
+        EXPECT_GE(taken, std::max(1.0, (amount - t.defense) * 0.9) - 1e-9);
+        EXPECT_LE(taken, std::max(1.0, (amount - t.defense) * 1.1) + 1e-9);
+        const nlohmann::json hit = events("hit").back();
+        EXPECT_EQ(hit["target"], t.serial);
+        // The crit doubles an arrow's damage but does not travel with it.
+        EXPECT_EQ(hit["crit"], c.crit);
+        EXPECT_EQ(hit["kind"], a.bShoot ? "arrow" : "melee");
+    }
+}
+
+TEST_F(BattleScene, SplashReachesTheOtherEnemiesInFrontOnly) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    Hero& h = *hero();
+    h.setXY(1500, h.y.get());
+    h.setDirection(1);
+    h.splash = 0.5;
+    h.critical = 0;
+    Soldier& target = place("soldier", "s004", 1, -1, 1600);
+    Soldier& beside = place("soldier", "s004", 1, -1, 1650);
+    Soldier& behind = place("soldier", "s004", 1, -1, 1450);
+    for (Soldier* s : {&target, &beside, &behind}) {
+        s->maxHP = 1e6;
+        s->HP.set(1e6);
+        s->defense = 0;
+    }
+    h.curTarget = target.unitHandle();
+    h.OnAttackPlace(0, 1, 1);
+    const double main = 1e6 - target.HP.get(), side = 1e6 - beside.HP.get();
+    EXPECT_NEAR(main, h.damage, h.damage * 0.1 + 1e-9);
+    EXPECT_NEAR(side, h.damage * 0.5, h.damage * 0.05 + 1e-9);
+    EXPECT_EQ(behind.HP.get(), 1e6);
+    EXPECT_EQ(events("hit").back()["kind"], "splash");
+}
+
+TEST_F(BattleScene, SpawnRowsWithoutAPeriodOrOfAnUnknownTypeAreSkippedWithALogLine) {
+    ASSERT_TRUE(enter(1));
+    GameContext& ctx = *game->context();
+    auto gate = std::make_shared<TollgateVo>(*ctx.curMapVo);
+    gate->itemArr.clear();
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="0" interval="0"/>)"));
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="wizard" id="s004" level="1" camp="-1"/>)"));
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="1"/>)"));
+    ctx.curMapVo = gate;
+    {
+        GameScene built(ctx);
+        EXPECT_EQ(built.logicScript->count(), 1u);
+    }
+    EXPECT_TRUE(game->logged("gate 1 row 1 (s004): refused, its period"));
+    EXPECT_TRUE(game->logged("gate 1 row 2 (s004): unknown type \"wizard\", skipped"));
+}
+
+TEST_F(BattleScene, StaggerAboveTheThresholdAndNeverOnAKill) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    Soldier& u = place("soldier", "s001", 1, -1, 1500);
+    u.disrupting = 100;
+    u.HP.set(1000);
+    u.maxHP = 1000;
+    u.spellHurt(100);
+    EXPECT_EQ(u.get_limitTime(), 0);
+    u.spellHurt(101);
+    EXPECT_DOUBLE_EQ(u.get_limitTime(), 0.4);
+    Soldier& v = place("soldier", "s001", 1, -1, 1700);
+    v.spellHurt(1e6);
+    EXPECT_EQ(v.get_limitTime(), 0);
+    EXPECT_EQ(v.HP.get(), 0);
+    // A hit on the dead does nothing at all.
+    const std::size_t lines = scene->log().lines().size();
+    v.spellHurt(5);
+    EXPECT_EQ(scene->log().lines().size(), lines);
+}
+
+TEST_F(BattleScene, KnockDownSlides300PxOrTo200AtTheLeftEdge) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    struct Case {
+        double from;
+        int dir;
+        double to;
+    };
+    for (const Case& c : {Case{150, -1, 200}, Case{1000, 1, 1300}, Case{1000, -1, 700}, Case{2400, 1, 2700}}) {
+        Soldier& u = place("soldier", "s004", 1, -1, c.from);
+        u.hitAway(c.dir);
+        EXPECT_FALSE(u.bNormal);
+        step(30);
+        EXPECT_DOUBLE_EQ(u.x.get(), c.to) << c.from;
+        step(30);
+        // Up again 0.8 s later, with 0.4 s of stagger.
+        EXPECT_TRUE(u.bNormal);
+        EXPECT_TRUE(u.getupAfterFall);
+    }
+}
+
+TEST_F(BattleScene, DifficultyScalesThePlacedUnitsButNotTheHero) {
+    ASSERT_TRUE(enter(1, returning().withSave({{"curTutStep", 13}, {"gateList", {2}}})));
+    EXPECT_EQ(scene->difficulty, 3);
+    ASSERT_TRUE(game->runUntil([&] { return !events("spawn").empty() && events("spawn").back()["id"] == "s004"; },
+                               10 * 60, "a spearman"));
+    auto* spearman = dynamic_cast<Soldier*>(scene->ObjectArr.back().get());
+    ASSERT_NE(spearman, nullptr);
+    EXPECT_DOUBLE_EQ(spearman->maxHP, 180 * 2.5);
+    EXPECT_DOUBLE_EQ(spearman->damage, 20 * 1.8);
+    EXPECT_DOUBLE_EQ(hero()->maxHP, game->context()->heroVo->HP + game->context()->weaponVo->HP);
+}
+
+// --- buildings ---
+
+TEST_F(BattleScene, EnemyObstaclesSetTheHerosWalkLine) {
+    ASSERT_TRUE(enter(2));
+    stopSpawning();
+    // Enemy towers at 1456, 1860 and 2280 and the castle at 2510; the player's own tower does not count.
+    EXPECT_DOUBLE_EQ(scene->walkLine, 1456);
+    Building* first = nullptr;
+    for (const auto& h : scene->ObjectArr)
+        if (auto* b = dynamic_cast<Building*>(h.get()); b && b->x.get() == 1456) first = b;
+    ASSERT_NE(first, nullptr);
+    first->hurt(1e9);
+    EXPECT_DOUBLE_EQ(scene->walkLine, 1860);
+    hero()->setXY(3000, hero()->y.get());
+    step(1);
+    EXPECT_DOUBLE_EQ(hero()->x.get(), 1720);
+}
+
+TEST_F(BattleScene, ABuildingsLookFollowsItsHpAndAFallMidFlickerKeepsFullAlpha) {
+    ASSERT_TRUE(enter(2));
+    stopSpawning();
+    Building& tower = place<Building>("building", "b004", 1, -1, 1200);
+    tower.canAttack = false;
+    // A building takes every hit as a normal one: one below its defence takes exactly 1.
+    tower.defense = 0;
+    tower.HP.set(tower.maxHP / 2 + 1);
+    tower.hurt(0.5);
+    EXPECT_EQ(tower.mcPlayer->get_curAnimName(), "idle");
+    tower.hurt(0.5);
+    EXPECT_EQ(tower.mcPlayer->get_curAnimName(), "damaged");
+    EXPECT_EQ(tower.relatedMc->get_curAnimName(), "frontDamaged");
+    step(3);
+    ASSERT_LT(tower.mcPlayer->alpha.get(), 1);
+    tower.spellHurt(1e9);
+    EXPECT_EQ(tower.mcPlayer->get_curAnimName(), "crumble");
+    EXPECT_EQ(tower.mcPlayer->alpha.get(), 1);
+    EXPECT_EQ(tower.relatedMc->alpha.get(), 1);
+    engine::Handle<engine::Entity> front = tower.frontEntity;
+    ASSERT_TRUE(front);
+    // Lies 5 s, fades 1 s, goes 1 s later, and its front with it.
+    step(7 * 60 + 10);
+    EXPECT_FALSE(front);
+}
+
+TEST_F(BattleScene, ThePlayersCastleStaysCrumbled) {
+    ASSERT_TRUE(enter(2));
+    stopSpawning();
+    Building* castle = nullptr;
+    for (const auto& h : scene->ObjectArr)
+        if (h->id == "b001") castle = dynamic_cast<Building*>(h.get());
+    ASSERT_NE(castle, nullptr);
+    engine::Handle<engine::Entity> e = castle->owner()->handle();
+    castle->hurt(1e9);
+    step(10 * 60);
+    EXPECT_TRUE(e);
+    EXPECT_EQ(castle->mcPlayer->get_curAnimName(), "crumble");
+}
+
+// --- outcome ---
+
+TEST_F(BattleScene, TheHerosDeathLosesSlowsTheWorldAndAReviveListsHimOnce) {
+    ASSERT_TRUE(enter(1));
+    hero()->hurt(1e9);
+    EXPECT_TRUE(scene->outcome.showResultDialogLock);
+    EXPECT_EQ(listed(*hero()), 0);
+    ASSERT_NE(scene->sceneEntity->get<engine::TimeScale>(), nullptr);
+    EXPECT_DOUBLE_EQ(scene->sceneEntity->get<engine::TimeScale>()->scale.get(), 0.3);
+    EXPECT_TRUE(analyticsSaw("levelFail"));
+    EXPECT_EQ(events("end").back()["result"], "lose");
+    scene->revive();
+    scene->revive();
+    EXPECT_EQ(listed(*hero()), 1);
+    EXPECT_DOUBLE_EQ(hero()->HP.get(), hero()->maxHP);
+    scene->unlockResult();
+    EXPECT_FALSE(scene->outcome.showResultDialogLock);
+}
+
+TEST_F(BattleScene, AfterATimeUpLossTheReviveRestartsTheLimitAndListsTheHeroOnce) {
+    ASSERT_TRUE(enter(7));
+    ASSERT_NE(scene->limitScript, nullptr);
+    scene->TheTimeIsUp();
+    EXPECT_TRUE(scene->outcome.showResultDialogLock);
+    EXPECT_TRUE(analyticsSaw("levelFail"));
+    EXPECT_EQ(listed(*hero()), 1);
+    scene->revive();
+    EXPECT_EQ(listed(*hero()), 1);
+    EXPECT_DOUBLE_EQ(scene->ui->getLimitTime(), 180);
+    EXPECT_EQ(scene->limitScript->count(), 1u);
+}
+
+TEST_F(BattleScene, ATaskMetDuringTheEndingIsWonAtTheRevive) {
+    // Gate 5 counts one death of the general h002, who comes once.
+    ASSERT_TRUE(enter(5));
+    stopSpawning();
+    hero()->hurt(1e9);
+    Boss& general = place<Boss>("hero", "h002", 1, -1, 1500);
+    general.spellHurt(1e9);
+    EXPECT_EQ(scene->outcome.curKillNum, 1);
+    EXPECT_FALSE(analyticsSaw("levelComplete"));
+    scene->revive();
+    scene->unlockResult();
+    EXPECT_TRUE(analyticsSaw("levelComplete"));
+    EXPECT_EQ(events("end").back()["result"], "win");
+}
+
+TEST_F(BattleScene, NoZeroCountdownStartsWithoutALimitOrTimeLeft) {
+    ASSERT_TRUE(enter(1));
+    EXPECT_EQ(scene->limitScript, nullptr);
+    scene->pauseGame(true);
+    scene->pauseGame(false);
+    step(120);
+    EXPECT_FALSE(scene->outcome.showResultDialogLock);
+
+    ASSERT_TRUE(enter(7));
+    scene->pauseGame(true);
+    scene->ui->setLimitTime(0);
+    scene->pauseGame(false);
+    EXPECT_EQ(scene->limitScript->count(), 0u);
+}
+
+TEST_F(BattleScene, ADeathCountsWhateverItsCamp) {
+    ASSERT_TRUE(enter(2));
+    stopSpawning();
+    Building* own = nullptr;
+    for (const auto& h : scene->ObjectArr)
+        if (auto* b = dynamic_cast<Building*>(h.get()); b && b->id == "b004" && b->camp == 1) own = b;
+    ASSERT_NE(own, nullptr);
+    own->hurt(1e9);
+    EXPECT_EQ(scene->outcome.curKillNum, 1);
+}
+
+TEST_F(BattleScene, TheResultBannerDropsRisesAndGoes) {
+    ASSERT_TRUE(enter(1));
+    hero()->hurt(1e9);
+    engine::Entity* sceneEntity = scene->owner();
+    auto banner = [&] {
+        for (engine::Entity* c : sceneEntity->children())
+            if (c->name == "resultBanner") return true;
+        return false;
+    };
+    game->driver().advanceMs(2500);
+    EXPECT_TRUE(banner());
+    game->driver().advanceMs(1100);
+    EXPECT_FALSE(banner());
+}
+
+// --- the hero and the camera ---
+
+TEST_F(BattleScene, HoldingRightWalksTheHeroAtSpeedTimesTheClockAndScrollsTheWorld) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    ASSERT_TRUE(game->runUntil([&] { return scene->frame() >= 120; }, 300, "the scene's frame 120"));
+    game->press("Right");
+    step(1);
+    double x = hero()->x.get(), before = x;
+    for (int i = 0; i < 60; ++i) {
+        step(1);
+        EXPECT_NEAR(hero()->x.get() - x, 250 * 0.018, 1e-9);
+        before = x;
+        x = hero()->x.get();
+    }
+    // The scene's update runs before the hero's, so the camera follows the x of the frame before.
+    const double offset = before - 480;
+    ASSERT_GT(offset, 0);
+    EXPECT_DOUBLE_EQ(scene->cameraX(), offset);
+    EXPECT_DOUBLE_EQ(scene->sceneEntity->sprite()->x.get(), -offset);
+    EXPECT_DOUBLE_EQ(scene->farLayer->sprite()->x.get(), offset / 1.4);
+    game->release("Right");
+    step(2);
+    EXPECT_EQ(hero()->moveFlag, 0);
+}
+
+// --- every gate ---
+
+class EveryGate : public BattleScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryGate, BuildsFromItsTablesAndFights) {
+    ASSERT_TRUE(enter(GetParam()));
+    EXPECT_EQ(scene->mapWidth, 2560);
+    EXPECT_LT(scene->walkLine, scene->mapWidth);
+    game->press("Right");
+    ASSERT_TRUE(game->runUntil([&] { return !events("hit").empty(); }, 60 * 60, "the first hit"));
+    EXPECT_GE(events("spawn").size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, EveryGate, ::testing::Range(1, 21));
+
+// --- reproducible battles ---
+
+std::vector<std::string> battleLog(BattleWorld& w, std::uint64_t seed, int frames) {
+    EXPECT_TRUE(w.enter(1, BattleWorld::returning(seed)));
+    w.game->press("Right");
+    w.game->step(frames);
+    return w.scene->log().lines();
+}
+
+TEST_F(BattleScene, TheSameSeedGivesTheSameBattleAndAnotherMovesOnlyPositionsAndDamage) {
+    const std::vector<std::string> a = battleLog(*this, 5, 20 * 60);
+    const std::vector<std::string> b = battleLog(*this, 5, 20 * 60);
+    EXPECT_EQ(a, b);
+    const std::vector<std::string> c = battleLog(*this, 6, 20 * 60);
+    ASSERT_GT(a.size(), 10u);
+    ASSERT_GT(c.size(), 10u);
+    EXPECT_NE(a, c);
+    // The same units come at the same frames; only where they stand differs.
+    std::vector<std::string> spawnsA, spawnsC;
+    for (const auto* log : {&a, &c})
+        for (const std::string& l : *log) {
+            nlohmann::json j = nlohmann::json::parse(l);
+            if (j["event"] != "spawn") continue;
+            (log == &a ? spawnsA : spawnsC).push_back(std::to_string(j["frame"].get<long>()) + j["id"].get<std::string>());
+        }
+    spawnsA.resize(std::min(spawnsA.size(), std::size_t{8}));
+    spawnsC.resize(std::min(spawnsC.size(), std::size_t{8}));
+    EXPECT_EQ(spawnsA, spawnsC);
+}
+
+// --- leaving a battle ---
+
+TEST_F(BattleScene, TheBattleMusicStopsWhenTheBattleIsLeftPausedOrNot) {
+    // Gate 1 places a general: the boss music.
+    ASSERT_TRUE(enter(1));
+    auto musicChannel = [&] {
+        int channel = -1;
+        for (const auto& e : game->audio().events)
+            if (e.action == "play" && e.loop && e.sound.find("sounds/bgmusic") != std::string::npos) channel = e.channel;
+        return channel;
+    };
+    const int first = musicChannel();
+    ASSERT_GE(first, 0);
+    // Left while paused: a paused playback would keep its channel for good.
+    scene->bgMusicSoundPlayback.pause();
+    game->context()->enterBattleScene(1);
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
+    bool stopped = false;
+    for (const auto& e : game->audio().events) stopped = stopped || (e.action == "stop" && e.channel == first);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(game->audio().active(first));
+}
+
+TEST_F(BattleScene, LeavingDuringHitsOrTheEndingLeavesNothingFiring) {
+    ASSERT_TRUE(enter(2));
+    // Enemy archers shoot at the hero; arrows are in flight when the battle restarts.
+    place("soldier", "s005", 1, -1, 650);
+    place("soldier", "s005", 1, -1, 700);
+    place("soldier", "s004", 1, -1, 520);
+    ASSERT_TRUE(game->runUntil([&] { return events("hit").size() >= 2; }, 20 * 60, "hits"));
+    step(20);
+    game->context()->enterBattleScene(2);
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
+    scene = game->topScene()->get<GameScene>();
+    ASSERT_TRUE(game->runUntil([this] { return !scene->paused; }, 600, "the banner"));
+    // Leave in the ending: the old scene's banner and result timers must not reach the new one.
+    hero()->hurt(1e9);
+    game->context()->enterBattleScene(2);
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
+    scene = game->topScene()->get<GameScene>();
+    game->driver().advanceMs(6000);
+    EXPECT_FALSE(scene->outcome.showResultDialogLock);
+    EXPECT_FALSE(scene->paused);
+}
+
+}  // namespace
