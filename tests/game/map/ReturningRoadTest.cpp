@@ -1,16 +1,24 @@
+#include <algorithm>
+
+#include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/gui/KeyboardButtonGroup.h"
 #include "game/SaveData.h"
+#include "game/scene/CoinPanel.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/homeScene/HomeScene.h"
 #include "game/scene/mapScene/MapSceneTV.h"
 #include "game/scene/mapScene/StartBattlePanel.h"
 #include "game/movie/TextureImage.h"
+#include "game/vo/TollgateVo.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
 
 using gametest::GameHarness;
 
-// A returning player walks title -> home -> map -> start panel with the remote.
-TEST(ReturningRoad, TitleHomeMapAndTheStartPanel) {
+// A returning player walks title -> home -> map -> start panel -> battle -> home.
+TEST(ReturningRoad, TitleHomeMapStartBattleAndHomeAgain) {
     if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     nlohmann::json gates = nlohmann::json::array({3, 2, 0});
     for (int g = 3; g < 20; ++g) gates.push_back(-1);
@@ -31,25 +39,24 @@ TEST(ReturningRoad, TitleHomeMapAndTheStartPanel) {
     EXPECT_EQ(game.save().getDifficulty(1), 3);
     EXPECT_DOUBLE_EQ(panel.starCur->x.get(), 761);
 
-    const bool battleBuilt = game.context()->screenMakers.count("GameScene") != 0;
     game.hold("Enter", 2);
-    game.step(5);
-    if (!battleBuilt) {
-        // No battle to go to: nothing is paid and the panel stays.
-        EXPECT_TRUE(game.logged("GameScene not built yet"));
-        EXPECT_EQ(game.topScreen(), "MapSceneTV");
-        EXPECT_EQ(game.save().power.get(), 80);
-        EXPECT_TRUE(panel.visible);
-    } else {
-        ASSERT_TRUE(game.runUntilScreen("GameScene", 1200));
-        EXPECT_EQ(game.store().get("power"), 74);
-        return;
-    }
-    // Back home from the open panel, the save as it was.
-    game.driver().app().keyboard().backPressed();
-    game.driver().app().keyboard().backReleased();
-    ASSERT_TRUE(game.runUntilScreen("HomeScene", 120));
-    EXPECT_EQ(game.store().get("gateList"), gates);
+    ASSERT_TRUE(game.runUntilScreen("GameScene", 1200));
+    // Paid once the battle was entered.
+    EXPECT_EQ(game.store().get("power"), 74);
+    auto* battle = game.topScene()->get<GameScene>();
+    ASSERT_NE(battle, nullptr);
+    // The gate of the pressed tower is the one played.
+    EXPECT_EQ(game.context()->curMapVo->gateID, "2");
+
+    // The battle won, its ending leads back home through the loading screen.
+    battle->showResultDialog(true);
+    ASSERT_TRUE(game.runUntilScreen("HomeScene", 20 * 60));
+    HomeScene& home = *game.topScene()->get<HomeScene>();
+    EXPECT_EQ(home.coinPanel->powerLabel->text(), "74/80");
+    EXPECT_TRUE(home.kbg3->isActive());
+    const std::vector<std::string> events = game.analyticsNames();
+    EXPECT_NE(std::find(events.begin(), events.end(), "levelComplete"), events.end());
+    EXPECT_EQ(game.store().get("power"), 74);
     EXPECT_EQ(game.store().get("coin", 500), 500);
 }
 
