@@ -254,7 +254,7 @@ TEST_F(Shell, PortraitOutsideItsRangeShowsTheFirst) {
     start();
     open();
     EXPECT_NE(top()->find("userIcon/1"), nullptr);
-    EXPECT_TRUE(logged("portrait 77"));
+    EXPECT_EQ(save().get_userPortraitId(), 1) << "the load brings a stored portrait into range";
 }
 
 TEST_F(Shell, LeavingTheScreenCutsTheWatchesAndSilencesItsGroups) {
