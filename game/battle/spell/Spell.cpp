@@ -7,6 +7,7 @@
 #include "game/battle/spell/CureAll.h"
 #include "game/battle/spell/IceSpell.h"
 #include "game/battle/spell/PenetrateArrow.h"
+#include "game/battle/spell/PhoenixSpell.h"
 #include "game/battle/spell/PoidrtSpell.h"
 #include "game/battle/spell/RockFall.h"
 #include "game/battle/spell/WhirlwindSpell.h"
@@ -24,6 +25,7 @@ std::map<std::string, Spell::Maker>& Spell::makers() {
         {"CureAll", [] { return std::make_unique<CureAll>(); }},
         {"IceSpell", [] { return std::make_unique<IceSpell>(); }},
         {"PenetrateArrow", [] { return std::make_unique<PenetrateArrow>(); }},
+        {"PhoenixSpell", [] { return std::make_unique<PhoenixSpell>(); }},
         {"PoidrtSpell", [] { return std::make_unique<PoidrtSpell>(); }},
         {"RockFall", [] { return std::make_unique<RockFall>(); }},
         {"WhirlwindSpell", [] { return std::make_unique<WhirlwindSpell>(); }},

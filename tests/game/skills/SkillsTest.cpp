@@ -282,3 +282,31 @@ TEST_F(Skills, AStunOnACorpseNeverStartsAndTwoStunsEndAtTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Skills, PhoenixBurnsABuildingTooAndItsCasterKilledMidChannelStaysDead) {
+    ASSERT_TRUE(enterWith(1));
+    Boss& lvbu = place<Boss>("hero", "h005", 1, -1, hero()->x.get() + 1500);
+    lvbu.bNormal = false;
+    lvbu.setDirection(-1);
+    const double cx = lvbu.x.get() - 300;
+    Building& castle = place<Building>("building", "b001", 1, 1, cx + 50);
+    Soldier& spearman = place("soldier", "s001", 1, 1, cx - 50);
+    spearman.bNormal = false;
+    const double castleFull = castle.HP.get(), spearFull = spearman.HP.get();
+    auto vo = skill("e111");
+    lvbu.castSpell(vo);
+    step(120);
+    EXPECT_LT(castle.HP.get(), castleFull);
+    EXPECT_LT(spearman.HP.get(), spearFull);
+    EXPECT_TRUE(lvbu.curSkill.get());
+    lvbu.spellHurt(1e9);
+    // The body lies for 2 s and fades for 1 s before it goes.
+    step(170);
+    EXPECT_FALSE(lvbu.alive());
+    EXPECT_EQ(scene->coverLayer->find("fireball"), nullptr);
+    EXPECT_NE(lvbu.mcPlayer->get_curAnimName().find("die"), std::string::npos);
+}
+
+}  // namespace
