@@ -18,7 +18,9 @@
 #include "engine/services/FakeTransport.h"
 #include "engine/services/Http.h"
 #include "engine/services/MemoryStore.h"
+#include "engine/core/Random.h"
 #include "game/HttpSystem.h"
+#include "game/scene/rankScene/RankingReply.h"
 
 namespace {
 
@@ -103,7 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Sync and ranking replies, a transport error, the login by the stored token.
         engine::Scope screen;
         http.syncData(screen, [](const std::string&) {});
-        http.getTopWorld(screen, [](const std::string&) {});
+        http.getTopWorld(screen, [](const std::string& text) {
+            // The ranking screen's reading of the same reply.
+            engine::Random random(1);
+            const RankingReply read = RankingReply::read(text, random);
+            if (read.rows.size() > RankingReply::kMaxRows) fault("the ranking kept too many rows", text);
+            for (const RankingVo& row : read.rows)
+                if (row.portraitId < 1 || row.portraitId > 29) fault("a ranking portrait out of range", text);
+        });
         answerAll(*fake, reply, answered);
         http.syncData(screen, [](const std::string&) {});
         while (answered < fake->sent().size()) fake->fail(answered++, "Could not connect to server");

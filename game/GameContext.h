@@ -92,6 +92,8 @@ public:
     std::string getTollgateDescribe(int index) const;
     // The data of settings "001" to "012"; throws MissingRowError.
     std::vector<std::string> getSetting() const;
+    // The data of one setting row; throws MissingRowError.
+    std::string settingData(const std::string& id) const;
     // Family name then given name; throws std::out_of_range for an index outside its list.
     std::string getRoleName(int lastNameIndex, int firstNameIndex) const;
     // Damage rate of an attacker type against a target type; "1" when the pair has no row.
@@ -116,6 +118,8 @@ public:
     std::shared_ptr<SheetSprite> packAsset;        // sheet "menu2" of the menu pack
     std::shared_ptr<SheetSprite> commonPackAsset;  // sheet "common"
     static std::shared_ptr<SheetSprite> commonUIAsset;
+    // The sheet reader of the current pack: each sheet parsed once per pack.
+    MovieFactory& packFactory() const { return *packFactory_; }
 
     // --- fonts ---
     Font Arial;
@@ -231,8 +235,6 @@ public:
 private:
     struct TablesOnly {};
     explicit GameContext(TablesOnly) {}
-    // The data of a setting row; a missing row is a broken table.
-    std::string settingData(const std::string& id) const;
 
     // readCfg gives a cfg file's text by its name (e.g. "building.xml").
     void loadTables(const std::function<std::string(const std::string&)>& readCfg);

@@ -2,8 +2,20 @@
 
 #include "engine/core/Component.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/homeScene/HomeScene.h"
+#include "game/scene/mapScene/MapSceneTV.h"
+#include "game/scene/rankScene/RankSceneTV.h"
+#include "game/scene/settingScene/SetupScene.h"
+#include "game/scene/shopScene/ShopScene.h"
 
 // A screen joins the game with one line here, for example
 //     ctx.screenMakers[kHomeScene] = maker<HomeScene>();
 // A change to a screen without a maker is logged and changes nothing.
-void ScreenRegistry::registerScreens(GameContext& ctx) { ctx.screenMakers[kGameScene] = maker<GameScene>(); }
+void ScreenRegistry::registerScreens(GameContext& ctx) {
+    ctx.screenMakers[kGameScene] = maker<GameScene>();
+    ctx.screenMakers[kHomeScene] = maker<HomeScene>();
+    ctx.screenMakers[kMapSceneTV] = maker<MapSceneTV>();
+    ctx.screenMakers[kShopScene] = maker<ShopScene>();
+    ctx.screenMakers[kSetupScene] = maker<SetupScene>();
+    ctx.screenMakers[kRankSceneTV] = maker<RankSceneTV>();
+}

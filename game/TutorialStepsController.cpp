@@ -252,6 +252,11 @@ void TutorialStepsController::changeFuncEnter(std::function<void()> fn) {
     maskPress_->connect(std::move(fn));
 }
 
+void TutorialStepsController::changeFuncEnter(engine::Scope& owner, std::function<void()> fn) {
+    if (!mask_.alive()) makeMask();
+    maskPress_->connect(owner, std::move(fn));
+}
+
 void TutorialStepsController::pressMask() {
     if (mask_.alive() && maskPress_) maskPress_->emit();
 }

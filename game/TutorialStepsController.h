@@ -53,6 +53,8 @@ public:
     void disposeAll();
     // Adds a handler of a press on the mask's dark parts.
     void changeFuncEnter(std::function<void()> fn);
+    // The same, cut when the owner goes (a screen's handler must not outlive it).
+    void changeFuncEnter(engine::Scope& owner, std::function<void()> fn);
     // A pointer press on the mask's dark parts (the remote has no pointer).
     void pressMask();
 

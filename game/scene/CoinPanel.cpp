@@ -8,7 +8,6 @@
 #include "game/GameContext.h"
 #include "game/PowerCounter.h"
 #include "game/SaveData.h"
-#include "game/component/ButtonChangeScale.h"
 #include "game/display/MyPatternSprite.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/movie/ItemSymbol.h"
@@ -73,12 +72,7 @@ std::string CoinPanel::heroIconKey() const {
 }
 
 KeyboardButton& CoinPanel::addButton(const std::string& name, const std::string& picture, double x, double y) {
-    const SheetSprite& sheet = *ctx_.packAsset;
-    engine::Entity& e = owner()->addChild(name);
-    auto& b = e.add<KeyboardButton>(sheet.getImage(picture + "1"), "", sheet.getImage(picture + "2"));
-    e.add<ButtonChangeScale>(1);
-    b.setXY(x, y);
-    return b;
+    return MenuShell::pictureButton(*owner(), *ctx_.packAsset, name, picture, x, y);
 }
 
 void CoinPanel::onAdded() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Entity.h"
 #include "game/GameContext.h"
+#include "game/component/ButtonChangeScale.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -20,6 +21,15 @@ TextureImage& MenuShell::picture(engine::Entity& parent, const SheetSprite& shee
     if (centre) img.centerAnchor();
     img.setXY(x, y);
     return img;
+}
+
+KeyboardButton& MenuShell::pictureButton(engine::Entity& parent, const SheetSprite& sheet, const std::string& name,
+                                         const std::string& key, double x, double y) {
+    engine::Entity& e = parent.addChild(name);
+    auto& b = e.add<KeyboardButton>(sheet.getImage(key + "1"), "", sheet.getImage(key + "2"));
+    e.add<ButtonChangeScale>(1);
+    b.setXY(x, y);
+    return b;
 }
 
 void MenuShell::buildBackdrop(bool menuBg) {

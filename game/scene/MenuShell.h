@@ -35,6 +35,7 @@ class Entity;
 }  // namespace engine
 class CoinPanel;
 class GameContext;
+class KeyboardButton;
 class KeyboardButtonGroup;
 class SheetSprite;
 class TextureImage;
@@ -53,6 +54,10 @@ public:
     // A picture of the sheet on its own child entity at (x, y), centred by default.
     static TextureImage& picture(engine::Entity& parent, const SheetSprite& sheet, const std::string& key, double x,
                                  double y, bool centre = true);
+    // A button of the pictures key + "1" (normal) and key + "2" (focused) on
+    // its own child entity, centred at (x, y), growing when focused.
+    static KeyboardButton& pictureButton(engine::Entity& parent, const SheetSprite& sheet, const std::string& name,
+                                         const std::string& key, double x, double y);
 
 protected:
     // Bottom to top: "menuBg" (unless the screen drew its own), the 1280x720

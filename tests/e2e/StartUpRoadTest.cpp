@@ -36,15 +36,14 @@ TEST_F(StartUpRoad, AFirstRunPlaysTheOpeningIntoGateOne) {
     EXPECT_TRUE(game.logged("screen StartScene"));
 }
 
-TEST_F(StartUpRoad, AReturningPlayerSeesTheTitleAndEnterAsksForHome) {
+TEST_F(StartUpRoad, AReturningPlayerSeesTheTitleAndEnterGoesHome) {
     GameHarness game(GameHarness::Setup().withSave({{"curTutStep", 13}}).withPictures());
     ASSERT_TRUE(game.runUntilScreen("StartScene", 600));
     game.step(30);
     const std::string shot = game.screenshot("title");
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     game.hold("Enter", 2);
-    ASSERT_TRUE(game.runUntil([&] { return game.logged("HomeScene not built yet"); }, 120, "the home screen"));
-    EXPECT_EQ(game.topScreen(), "StartScene");
+    ASSERT_TRUE(game.runUntilScreen("HomeScene", 120));
     EXPECT_EQ(game.save().get_curTutStep(), 13);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A game after start-up over the generated "menu" and "common" packs, with a
-// prepared in-memory save: for the tests of the menu screens. Screens not
-// under test are stand-ins that only carry their name.
+// prepared in-memory save: for the tests of the menu screens, entered by
+// call. Screens not built yet are stand-ins that only carry their name.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,9 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/scene/Prompt.h"
+#include "game/ScreenRegistry.h"
+#include "game/scene/homeScene/HomeScene.h"
+#include "game/scene/mapScene/MapSceneTV.h"
 #include "tests/support/GameTestKit.h"
 
 namespace menuworld {
@@ -56,6 +59,33 @@ protected:
         for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
                                  "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"})
             ctx->screenMakers[name] = [](GameContext&) { return std::make_unique<StandIn>(); };
+        ScreenRegistry::registerScreens(*ctx);
+    }
+
+    // The game is closed and started again over the same store.
+    void restart() {
+        closeGame();
+        start();
+    }
+    // Closes the game; the store stays (start() opens it again).
+    void closeGame() {
+        driver.root().remove(*director);
+        driver.root().disposeChildren();
+        engine::collectGarbage();
+        ctx.reset();
+        Prompt::reset();
+        GameContext::isExitGamePanelOpen = false;
+        GameContext::exitCounter = 0;
+        director = &driver.root().add<engine::Director>();
+    }
+
+    // The device Back key; answers whether the game took it.
+    bool back() {
+        engine::Keyboard& keys = driver.app().keyboard();
+        const bool consumed = keys.backPressed();
+        keys.backReleased();
+        engine::collectGarbage();
+        return consumed;
     }
 
     engine::Entity* top() const { return director->topScene(); }

@@ -270,14 +270,17 @@ TEST_F(Shell, LeavingTheScreenCutsTheWatchesAndSilencesItsGroups) {
     EXPECT_NE(counts(), before);
     std::shared_ptr<KeyboardButtonGroup> top = first.top;
     first.handOver(first.main, top);
-    ASSERT_TRUE(ctx->enterHomeScene(false));
+    // Left for a screen without a bar.
+    ctx->screenMakers["SoldierScene"] = [](GameContext&) { return std::make_unique<menuworld::StandIn>(); };
+    ASSERT_TRUE(ctx->enterSoldierScene(false));
     driver.step();
     engine::collectGarbage();
     EXPECT_EQ(counts(), before);
     EXPECT_FALSE(top->isActive());
     // A key now reaches no button of the old bar.
     key("Enter");
-    EXPECT_EQ(topName(), "HomeScene");
+    driver.step(30);
+    EXPECT_EQ(topName(), "SoldierScene");
 }
 
 }  // namespace

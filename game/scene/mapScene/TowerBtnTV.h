@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Sprite.h"
+
+class GameContext;
+class KeyboardButton;
+class TextureImage;
+
+// One gate on the map: an open, focused or locked tower (a chapter's fifth
+// gate is a bigger fort), the bobbing arrow on the current gate, a lock or
+// the stars won.
+class TowerBtnTV : public engine::Sprite {
+public:
+    // curMap is the current gate, already in range.
+    TowerBtnTV(GameContext& ctx, int index, bool type, int curMap);
+
+    void onAdded() override;
+    // Three stars, the first n filled.
+    void showStar(int n);
+
+    int _index;
+    bool _type;
+    bool locked;
+    bool current;
+    KeyboardButton* btn = nullptr;
+    std::array<TextureImage*, 3> stars{};
+
+private:
+    GameContext& ctx_;
+};
