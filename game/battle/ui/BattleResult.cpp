@@ -187,7 +187,7 @@ void BattleResult::buildLoss() {
         t.setScale(0.75);
         t.anchorY.set(t.naturalHeight() / 2);
         // A picture button that does nothing.
-        button(p, sheet, "tipIcon", tips[i].second, -180, y);
+        p.addChild("tipIcon").add<KeyboardButton>(sheet.getImage(tips[i].second)).setXY(-180, y);
     }
     const int used = scene_.fuhuoTimes;
     const bool offered = offersRevive(scene_.mapVo->taskType, used, reviveLimit(ctx));
