@@ -274,10 +274,20 @@ std::string GameContext::getTollgateDescribe(int index) const {
     return row->attribute("taskDesc").value_or("");
 }
 
-std::string GameContext::settingData(const std::string& id) const {
-    const std::optional<CfgXML> row = firstRow("setting", id);
+CfgXML GameContext::getSettingRow(const std::string& id) const {
+    std::optional<CfgXML> row = firstRow("setting", id);
     if (!row) throw MissingRowError("cfg/setting.xml has no setting with id \"" + id + "\"");
-    return row->attribute("data").value_or("");
+    return std::move(*row);
+}
+
+std::string GameContext::settingData(const std::string& id) const {
+    return getSettingRow(id).attribute("data").value_or("");
+}
+
+MovieFactory& GameContext::packFactory() {
+    if (!pack) throw std::logic_error("GameContext: no current pack to read sheets from");
+    if (!packFactory_ || packFactory_->assetPack != pack) packFactory_ = std::make_shared<MovieFactory>(pack);
+    return *packFactory_;
 }
 
 std::vector<std::string> GameContext::getSetting() const {
@@ -413,17 +423,58 @@ void GameContext::show(std::unique_ptr<engine::Entity> scene, bool animate) {
     }
 }
 
+GameContext::Leaving GameContext::beginChange() {
+    Leaving old{std::move(mKeyboardManager), Prompt::isPanelOpen ? Prompt::dialogGroup() : nullptr};
+    mKeyboardManager.reset();
+    return old;
+}
+
+void GameContext::finishChange(Leaving& old) {
+    // A dialog still open goes with the screen under it: left up, it would
+    // hand the focus back to that screen's disposed group.
+    if (old.dialog && Prompt::isPanelOpen && Prompt::dialogGroup() == old.dialog) Prompt::dismissPanel();
+    if (old.group && old.group != mKeyboardManager) old.group->dispose();
+    old = {};
+}
+
+void GameContext::undoChange(Leaving& old) {
+    // A dialog or a group of the half-built screen goes; the old screen's come back.
+    if (Prompt::isPanelOpen && Prompt::dialogGroup() != old.dialog) Prompt::dismissPanel();
+    if (mKeyboardManager && mKeyboardManager != old.group) mKeyboardManager->dispose();
+    mKeyboardManager = std::move(old.group);
+    old = {};
+}
+
+std::unique_ptr<engine::Entity> GameContext::buildScene(const std::string& name, bool menu,
+                                                         const std::function<void(engine::Entity&)>& fill) {
+    std::unique_ptr<engine::Entity> scene = menu ? menuScene(name) : std::make_unique<engine::Entity>(name);
+    try {
+        fill(*scene);
+    } catch (const std::exception& e) {
+        engine::logError("screen " + name + " could not be built: " + e.what() + "; the screen stays as it is");
+        return nullptr;
+    }
+    return scene;
+}
+
 bool GameContext::enterMenuScene(const std::string& name, bool animate, bool home) {
     const ScreenMaker* make = maker(name);
     if (!make) return false;
-    keyboardRelease();
     const unsigned serial = ++changeSerial_;
-    std::unique_ptr<engine::Entity> scene = menuScene(name);
+    Leaving old = beginChange();
     // The screen builds itself and records its first focus group here.
-    scene->add((*make)(*this));
+    std::unique_ptr<engine::Entity> scene = buildScene(name, true, [&](engine::Entity& e) { e.add((*make)(*this)); });
+    if (!scene) {
+        if (serial == changeSerial_) undoChange(old);
+        return false;
+    }
     // It handed over to another screen while it was being built.
-    if (serial != changeSerial_) return true;
+    if (serial != changeSerial_) {
+        finishChange(old);
+        return true;
+    }
     show(std::move(scene), animate);
+    finishChange(old);
     backButtonEnabled = true;
     backIgnore = false;
     backHome = home;
@@ -432,14 +483,23 @@ bool GameContext::enterMenuScene(const std::string& name, bool animate, bool hom
 }
 
 bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) {
-    keyboardRelease();
     const unsigned serial = ++changeSerial_;
-    std::unique_ptr<engine::Entity> scene = menuScene(ScreenRegistry::kStartScene);
-    scene->add<StartScene>(*this, std::move(bootstrap));
+    Leaving old = beginChange();
+    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kStartScene, true, [&](engine::Entity& e) {
+        e.add<StartScene>(*this, std::move(bootstrap));
+    });
+    if (!scene) {
+        if (serial == changeSerial_) undoChange(old);
+        return false;
+    }
     // At "GAOJI" the title's build has entered the first battle: that change
     // showed the loading screen and bound Back; the title goes no further.
-    if (serial != changeSerial_) return false;
+    if (serial != changeSerial_) {
+        finishChange(old);
+        return false;
+    }
     show(std::move(scene), false);
+    finishChange(old);
     backButtonEnabled = false;
     bindBack();
     playBackgroundMusic("sound/homeBg");
@@ -449,7 +509,9 @@ bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) 
 bool GameContext::enterHomeScene(bool animate) { return enterMenuScene(ScreenRegistry::kHomeScene, animate, false); }
 bool GameContext::enterSoldierScene(bool animate) { return enterMenuScene(ScreenRegistry::kSoldierScene, animate, true); }
 bool GameContext::enterSkillScene(bool animate) { return enterMenuScene(ScreenRegistry::kSkillScene, animate, true); }
-bool GameContext::enterEquipmentScene(bool animate) { return enterMenuScene(ScreenRegistry::kEquipmentScene, animate, true); }
+bool GameContext::enterEquipmentScene(bool animate) {
+    return enterMenuScene(ScreenRegistry::kEquipmentScene, animate, true);
+}
 bool GameContext::enterShopScene(bool animate) { return enterMenuScene(ScreenRegistry::kShopScene, animate, true); }
 bool GameContext::enterSetupScene(bool animate) { return enterMenuScene(ScreenRegistry::kSetupScene, animate, true); }
 bool GameContext::enterRankScene(bool animate) { return enterMenuScene(ScreenRegistry::kRankSceneTV, animate, true); }
@@ -457,21 +519,29 @@ bool GameContext::enterMapScene(bool animate) { return enterMenuScene(ScreenRegi
 
 bool GameContext::enterBattleScene(int gate) {
     if (!maker(ScreenRegistry::kGameScene)) return false;
-    // The gate's assets are collected before anything is let go, so a gate
-    // that is not in the tables leaves the current screen whole.
+    // The gate's assets are collected and the loading screen is built before
+    // anything is let go, so a gate that is not in the tables, or a loading
+    // screen that cannot be built, leaves the current screen whole.
     engine::Manifest manifest = collectBattleManifest(gate);
-    keyboardRelease();
     ++changeSerial_;
+    Leaving old = beginChange();
+    LoadingScene* loading = nullptr;
+    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, [&](engine::Entity& e) {
+        loading = &e.add<LoadingScene>(*this, std::nullopt, ScreenRegistry::kGameScene);
+    });
+    if (!scene) {
+        undoChange(old);
+        return false;
+    }
     playBackgroundMusic("");
     if (pack) pack->release();
     backButtonEnabled = true;
     backIgnore = true;
     backHome = false;
     bindBack();
-    std::unique_ptr<engine::Entity> scene = menuScene(ScreenRegistry::kLoadingScene);
-    auto& loading = scene->add<LoadingScene>(*this, std::nullopt, ScreenRegistry::kGameScene);
     show(std::move(scene), false);
-    loading.loadManifest(manifest);
+    finishChange(old);
+    loading->loadManifest(manifest);
     return true;
 }
 
@@ -479,15 +549,21 @@ bool GameContext::backToHomeScene() {
     if (!maker(ScreenRegistry::kHomeScene)) return false;
     // The battle pack of now: the loading screen replaces `pack` once it has loaded.
     const std::shared_ptr<engine::AssetPack> battlePack = pack;
-    keyboardRelease();
     ++changeSerial_;
+    Leaving old = beginChange();
+    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, [&](engine::Entity& e) {
+        e.add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), ScreenRegistry::kHomeScene);
+    });
+    if (!scene) {
+        undoChange(old);
+        return false;
+    }
     backButtonEnabled = true;
     backIgnore = true;
     backHome = false;
     bindBack();
-    std::unique_ptr<engine::Entity> scene = menuScene(ScreenRegistry::kLoadingScene);
-    scene->add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), ScreenRegistry::kHomeScene);
     show(std::move(scene), false);
+    finishChange(old);
     if (battlePack) battlePack->release();
     return true;
 }
@@ -495,20 +571,22 @@ bool GameContext::backToHomeScene() {
 void GameContext::loadingEndTo(const std::string& target) {
     if (target == ScreenRegistry::kHomeScene) {
         if (!maker(ScreenRegistry::kHomeScene)) return;
-        keyboardRelease();
-        packFactory_ = std::make_shared<MovieFactory>(pack);
-        packAsset = std::shared_ptr<SheetSprite>(packFactory_->getMovie("menu2"));
+        packAsset = std::shared_ptr<SheetSprite>(packFactory().getMovie("menu2"));
         if (enterHomeScene(true)) playBackgroundMusic("sound/homeBg");
     } else if (target == ScreenRegistry::kGameScene) {
         const ScreenMaker* make = maker(ScreenRegistry::kGameScene);
         if (!make) return;
-        keyboardRelease();
-        keyboardRelease();
         ++changeSerial_;
+        Leaving old = beginChange();
         // The battle is a sprite at scale 1 of its own.
-        auto scene = std::make_unique<engine::Entity>(ScreenRegistry::kGameScene);
-        scene->add((*make)(*this));
+        std::unique_ptr<engine::Entity> scene =
+            buildScene(ScreenRegistry::kGameScene, false, [&](engine::Entity& e) { e.add((*make)(*this)); });
+        if (!scene) {
+            undoChange(old);
+            return;
+        }
         show(std::move(scene), false);
+        finishChange(old);
     } else {
         keyboardRelease();
     }

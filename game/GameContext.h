@@ -92,8 +92,6 @@ public:
     std::string getTollgateDescribe(int index) const;
     // The data of settings "001" to "012"; throws MissingRowError.
     std::vector<std::string> getSetting() const;
-    // The data of one setting row; throws MissingRowError.
-    std::string settingData(const std::string& id) const;
     // Family name then given name; throws std::out_of_range for an index outside its list.
     std::string getRoleName(int lastNameIndex, int firstNameIndex) const;
     // Damage rate of an attacker type against a target type; "1" when the pair has no row.
@@ -118,8 +116,6 @@ public:
     std::shared_ptr<SheetSprite> packAsset;        // sheet "menu2" of the menu pack
     std::shared_ptr<SheetSprite> commonPackAsset;  // sheet "common"
     static std::shared_ptr<SheetSprite> commonUIAsset;
-    // The sheet reader of the current pack: each sheet parsed once per pack.
-    MovieFactory& packFactory() const { return *packFactory_; }
 
     // --- fonts ---
     Font Arial;
@@ -178,6 +174,16 @@ public:
     bool backButtonEnabled = false;
     bool backIgnore = false;
     bool backHome = true;
+
+    // The sheets of the current pack, each parsed once while that pack is
+    // current (a new pack gets a new factory).
+    MovieFactory& packFactory();
+    // The analytics service of the start-up; null without services.
+    engine::Analytics* analytics() const { return analytics_; }
+    // The setting row with the id ("001" ...); throws MissingRowError.
+    CfgXML getSettingRow(const std::string& id) const;
+    // Its data; throws MissingRowError.
+    std::string settingData(const std::string& id) const;
 
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
@@ -244,6 +250,21 @@ private:
 
     std::unique_ptr<engine::Entity> menuScene(const std::string& name) const;
     const ScreenMaker* maker(const std::string& name) const;
+    // What a change keeps of the screen it leaves until the new one is shown:
+    // its recorded group (or its open dialog's) and its open dialog.
+    struct Leaving {
+        std::shared_ptr<KeyboardButtonGroup> group, dialog;
+    };
+    // Empties the focus holder for the new screen; the old group keeps listening.
+    Leaving beginChange();
+    // The new screen is shown: the old screen's dialog and group go.
+    void finishChange(Leaving& old);
+    // The new screen failed to build: its groups and dialog go, the old ones stay.
+    void undoChange(Leaving& old);
+    // The scene entity of a screen (menu screens at scale 0.75); null, logged
+    // with the screen's name, when its build throws.
+    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu,
+                                               const std::function<void(engine::Entity&)>& fill);
     bool enterMenuScene(const std::string& name, bool animate, bool home);
     void show(std::unique_ptr<engine::Entity> scene, bool animate);
     void bindBack();

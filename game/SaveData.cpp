@@ -68,7 +68,7 @@ std::optional<std::vector<LockData>> mergedItems(const nlohmann::json& stored, c
         for (auto& entry : stored) {
             auto read = LockData::fromStore(entry);
             if (!read || read->id != item.id) continue;
-            item.level = std::max(1, read->level);
+            item.level = std::clamp(read->level, 1, SaveData::kMaxItemLevel);
             item.lockFlag = std::clamp(read->lockFlag, -1, 1);
             break;
         }
@@ -84,6 +84,21 @@ std::optional<std::vector<int>> checkedGates(const nlohmann::json& stored) {
         gates[i] = std::clamp(asInt(stored[i]).value_or(-1), -1, 3);
     gates[0] = std::max(gates[0], 0);
     return gates;
+}
+
+// A stored text cut to its first `chars` characters (a byte that starts no
+// well-formed character counts as one).
+std::string cutText(std::string text, std::size_t chars) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < chars && at < text.size(); ++n) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        for (std::size_t k = 1; k < len; ++k)
+            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) len = 1;
+        at += len;
+    }
+    if (at < text.size()) text.resize(at);
+    return text;
 }
 
 std::string ultimateOf(const std::string& heroId) {
@@ -142,21 +157,32 @@ void SaveData::setLocalData() {
         std::string id = asText(get(key)).value_or("-1");
         return contains(ids, id) ? id : std::string("-1");
     };
-    set_soldier1ID(slot("soldier1ID", soldierIDs));
-    set_soldier2ID(slot("soldier2ID", soldierIDs));
-    set_skill1ID(slot("skill1ID", skillIDs));
-    set_skill2ID(slot("skill2ID", skillIDs));
-    std::optional<std::string> weapon = asText(get("equipment1ID"));
-    if (weapon && !contains(equipmentIDs, *weapon)) weapon.reset();
-    set_equipment1ID(weapon);
+    // A second slot that carries the first slot's item is empty.
+    auto pair = [&](const char* first, const char* second, const std::vector<std::string>& ids) {
+        const std::string one = slot(first, ids);
+        std::string two = slot(second, ids);
+        if (two == one) two = "-1";
+        return std::pair{one, two};
+    };
+    const auto [soldier1, soldier2] = pair("soldier1ID", "soldier2ID", soldierIDs);
+    set_soldier1ID(soldier1);
+    set_soldier2ID(soldier2);
+    const auto [skill1, skill2] = pair("skill1ID", "skill2ID", skillIDs);
+    set_skill1ID(skill1);
+    set_skill2ID(skill2);
+    set_equipment1ID(ownedWeapon(asText(get("equipment1ID"))));
 
     set_exp(std::max(0, asInt(get("exp")).value_or(0)));
     set_curMap(std::clamp(asInt(get("curMap")).value_or(0), 0, SaveVo::kGateCount - 1));
     set_lastPlayTime(asInt(get("lastPlayTime")).value_or(0));
     set_lastEnergy(asInt(get("lastEnergy")).value_or(0));
-    set_curTutStep(std::clamp(asInt(get("curTutStep")).value_or(0), 0, kLastTutStep));
-    data.roleName = asText(get("roleName")).value_or("赵云");
-    set_userPortraitId(asInt(get("userPortraitId")).value_or(1));
+    // A step that cannot be read replays the opening only for a player who has not got past gate 1.
+    const bool pastGate1 = data.gateList.size() > 1 && data.gateList[1] >= 0;
+    const std::optional<int> step = asInt(get("curTutStep"));
+    set_curTutStep(step ? std::clamp(*step, 0, kLastTutStep) : pastGate1 ? kLastTutStep : 0);
+    data.roleName = cutText(asText(get("roleName")).value_or("赵云"), kMaxTextChars);
+    const int portrait = asInt(get("userPortraitId")).value_or(1);
+    set_userPortraitId(portrait >= 1 && portrait <= Utils::kPortraitCount ? portrait : 1);
     novicePackTaken = asBool(get("novicePackTaken")).value_or(false);
 
     powerTimeStampHigh = std::max(0, asInt(get("powerTimeStampHigh")).value_or(0));
@@ -312,6 +338,17 @@ int SaveData::set_heroLevel(int level) {
     return data.heroLevel;
 }
 
+std::optional<std::string> SaveData::ownedWeapon(std::optional<std::string> id) {
+    if (id && !contains(equipmentIDs, *id)) id.reset();
+    const std::string wanted = id.value_or(data.equipment1ID);
+    if (levelIn(equipmentUnlocked, wanted) == 1) return id;
+    for (const LockData& w : data.equipmentList)
+        if (w.lockFlag == 1) return w.id;
+    // No weapon is owned at all: the first one is, as on a new save.
+    setEquipmentFlag(equipmentIDs.front(), 1);
+    return equipmentIDs.front();
+}
+
 std::string SaveData::set_equipment1ID(const std::optional<std::string>& id) {
     if (id) data.equipment1ID = *id;
     rebuildWeapon();
@@ -330,6 +367,12 @@ void SaveData::setEquipmentFlag(const std::string& id, int flag) {
 
 int SaveData::set_equipmentUnlocked(const std::string& id, int flag) {
     setEquipmentFlag(id, flag);
+    save();
+    return flag;
+}
+
+int SaveData::set_equipmentUnlocked(const std::vector<std::string>& ids, int flag) {
+    for (const std::string& id : ids) setEquipmentFlag(id, flag);
     save();
     return flag;
 }

@@ -36,6 +36,10 @@ public:
     // The last hero level with a row in the level table.
     static constexpr int kMaxHeroLevel = 20;
     static constexpr int kLastTutStep = 13;
+    // Item levels run 1 to 20.
+    static constexpr int kMaxItemLevel = 20;
+    // A stored text longer than this many characters is cut at load.
+    static constexpr std::size_t kMaxTextChars = 32;
 
     // Loads the store; the context gets the equipped value objects. With no
     // client nothing is uploaded.
@@ -90,6 +94,8 @@ public:
     // None keeps the weapon; the weapon's value object is rebuilt either way.
     std::string set_equipment1ID(const std::optional<std::string>& id);
     int set_equipmentUnlocked(const std::string& id, int flag);
+    // The same flag for several weapons, in one save.
+    int set_equipmentUnlocked(const std::vector<std::string>& ids, int flag);
     int set_curMap(int index);
     int set_exp(int exp);
     std::string set_roleName(const std::string& name);
@@ -153,6 +159,8 @@ private:
     void rebuildHero();
     void rebuildWeapon();
     int levelIn(const std::map<std::string, int>& levels, const std::string& id) const;
+    // The stored weapon (none: the model's) when it is owned, else the first owned one.
+    std::optional<std::string> ownedWeapon(std::optional<std::string> id);
 
     engine::KeyValueStore& store_;
     engine::Analytics& analytics_;

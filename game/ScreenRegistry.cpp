@@ -7,6 +7,9 @@
 #include "game/scene/rankScene/RankSceneTV.h"
 #include "game/scene/settingScene/SetupScene.h"
 #include "game/scene/shopScene/ShopScene.h"
+#include "game/scene/skillScene/SkillScene.h"
+#include "game/scene/soldierScene/SoldierScene.h"
+#include "game/scene/weaponScene/EquipmentScene.h"
 
 // A screen joins the game with one line here, for example
 //     ctx.screenMakers[kHomeScene] = maker<HomeScene>();
@@ -18,4 +21,7 @@ void ScreenRegistry::registerScreens(GameContext& ctx) {
     ctx.screenMakers[kShopScene] = maker<ShopScene>();
     ctx.screenMakers[kSetupScene] = maker<SetupScene>();
     ctx.screenMakers[kRankSceneTV] = maker<RankSceneTV>();
+    ctx.screenMakers[kSoldierScene] = maker<SoldierScene>();
+    ctx.screenMakers[kSkillScene] = maker<SkillScene>();
+    ctx.screenMakers[kEquipmentScene] = maker<EquipmentScene>();
 }

@@ -200,11 +200,7 @@ void App::tick() {
         // would only cost time. Updates run all the same.
         const bool shotDue = std::any_of(options_.screenshots.begin(), options_.screenshots.end(),
                                          [this](const ScreenshotRequest& r) { return r.frame == ticks_; });
-        if (!options_.headless || shotDue) {
-            Graphics& g = backend_->beginFrame();
-            Sprite::render(*root_, g);
-            backend_->endFrame();
-        }
+        if (!options_.headless || shotDue) draw();
         for (auto& shot : options_.screenshots) {
             if (shot.frame != ticks_) continue;
             std::string error;
@@ -222,6 +218,12 @@ void App::tick() {
     checkDigest();
     if (options_.frames >= 0 && ticks_ >= options_.frames) quit();
     if (verifyEnd_ >= 0 && ticks_ >= verifyEnd_) quit();
+}
+
+void App::draw() {
+    Graphics& g = backend_->beginFrame();
+    Sprite::render(*root_, g);
+    backend_->endFrame();
 }
 
 int App::run() {

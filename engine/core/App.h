@@ -67,6 +67,8 @@ public:
     void start();
     // One turn of the loop: events, timers, posted tasks, then a frame unless hidden.
     void tick();
+    // Draws the scene graph as it stands (tick() does, but headless only for screenshots).
+    void draw();
     // Loops until quit or --frames; returns the process exit code (finish()).
     int run();
     // The end of a run: logs what did not come (a wait of the key script, a

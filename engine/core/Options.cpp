@@ -6,25 +6,30 @@
 
 namespace engine {
 
-long parseWholeNumber(const std::string& text, const std::string& what) {
+namespace {
+
+// stol and stoull would take "-3" (stoull wrapping it to 2^64-3), " 3" and "+3": digits only.
+const std::string& digitsOnly(const std::string& text, const std::string& what) {
     if (text.empty()) throw std::invalid_argument(what + ": missing number");
-    // stol would take "-3", " 3" and "+3"; a count is digits only.
     for (char c : text)
         if (c < '0' || c > '9') throw std::invalid_argument(what + ": not a whole number >= 0: " + text);
+    return text;
+}
+
+}  // namespace
+
+long parseWholeNumber(const std::string& text, const std::string& what) {
     try {
-        return std::stol(text);
-    } catch (const std::exception&) {
+        return std::stol(digitsOnly(text, what));
+    } catch (const std::out_of_range&) {
         throw std::invalid_argument(what + ": too large: " + text);
     }
 }
 
 std::uint64_t parseSeed(const std::string& text, const std::string& what) {
-    // A seed of "-1" would wrap to 2^64-1.
-    for (char c : text)
-        if (c < '0' || c > '9') throw std::invalid_argument(what + ": not a whole number >= 0: " + text);
     try {
-        return std::stoull(text);
-    } catch (const std::exception&) {
+        return std::stoull(digitsOnly(text, what));
+    } catch (const std::out_of_range&) {
         throw std::invalid_argument(what + ": not a whole number >= 0 below 2^64: " + text);
     }
 }

@@ -1,9 +1,11 @@
 // The asset list names every file of the ten packs, with the right sizes and digests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -81,24 +83,48 @@ TEST(AssetList, TablesAreCopiedUnchanged) {
     }
 }
 
-TEST(AssetList, TwoRunsWriteTheSameBytes) {
-    // Two fresh runs over the same sources (the build's own output may predate a source change).
-    fs::path base = fs::temp_directory_path() / ("sg-assets-" + std::to_string(::getpid()));
-    std::vector<nlohmann::json> lists;
-    for (const char* run : {"a", "b"}) {
-        fs::path out = base / run;
-        fs::remove_all(out);
-        std::string cmd = std::string("\"") + SG_ASSETGEN + "\" --source \"" + SG_SOURCE_ROOT + "\" --out \"" + out.string() +
-                          "\" 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        lists.push_back(readList(out));
-    }
-    for (auto& [pack, entries] : lists[0].items()) {
-        ASSERT_TRUE(lists[1].contains(pack)) << pack;
+TEST(AssetList, AFreshRunWritesTheBytesOfTheBuild) {
+    // The generator is deterministic: a run of its own over the same sources
+    // writes what the build wrote. Its folder is in the build tree.
+    const fs::path out = fs::path(SG_ASSET_DIR).parent_path() / "test-output" / "assetgen-fresh";
+    fs::remove_all(out);
+    const std::string cmd = std::string("\"") + SG_ASSETGEN + "\" --source \"" + SG_SOURCE_ROOT + "\" --out \"" +
+                            out.string() + "\" 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const nlohmann::json fresh = readList(out);
+    const nlohmann::json built = readList(SG_ASSET_DIR);
+    for (auto& [pack, entries] : built.items()) {
+        ASSERT_TRUE(fresh.contains(pack)) << pack;
         std::map<std::string, std::string> second;
-        for (auto& e : lists[1][pack]) second[e.at("name")] = e.at("md5");
+        for (auto& e : fresh[pack]) second[e.at("name")] = e.at("md5");
         EXPECT_EQ(second.size(), entries.size()) << pack;
         for (auto& e : entries) EXPECT_EQ(second[e.at("name")], e.at("md5").get<std::string>()) << pack << "/" << e.at("name");
     }
-    fs::remove_all(base);
+    fs::remove_all(out);
+}
+
+TEST(AssetList, TheFontCharacterFileIsRewrittenOnlyWhenTheSetChanges) {
+    const fs::path dir = fs::path(SG_ASSET_DIR).parent_path() / "test-output" / "font-chars";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path chars = dir / "font-chars.txt";
+    const std::string collect = std::string("\"") + SG_ASSETGEN + "\" --source \"" + SG_SOURCE_ROOT +
+                                "\" --collect-text \"" + chars.string() + "\" 2>/dev/null";
+    ASSERT_EQ(std::system(collect.c_str()), 0) << collect;
+    std::ifstream in(chars, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\xE5\x85\xB3"), std::string::npos) << "the 关 of the gate names";
+
+    // Same sources, same set: the file keeps its time, so the packs are not rebuilt.
+    const auto written = fs::last_write_time(chars);
+    fs::last_write_time(chars, written - std::chrono::hours(1));
+    const auto aged = fs::last_write_time(chars);
+    ASSERT_EQ(std::system(collect.c_str()), 0);
+    EXPECT_EQ(fs::last_write_time(chars), aged);
+
+    // A character file that differs is replaced.
+    std::ofstream(chars, std::ios::trunc) << "x\n";
+    ASSERT_EQ(std::system(collect.c_str()), 0);
+    EXPECT_EQ(fs::file_size(chars), text.size());
+    fs::remove_all(dir);
 }

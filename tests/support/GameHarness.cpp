@@ -9,8 +9,8 @@
 #include "game/GameContext.h"
 #include "game/Main.h"
 #include "game/SaveData.h"
-#include "game/scene/PreloadScene.h"
 #include "game/util/NativeUtils.h"
+#include "tests/support/TestOutput.h"
 
 namespace gametest {
 
@@ -49,11 +49,11 @@ GameHarness::GameHarness(Setup setup) : setup_(std::move(setup)) {
     engine::Options options;
     options.seed = setup_.seed;
     options.seedGiven = true;
+    // Frames are drawn only for screenshot(), as a headless run does.
+    options.headless = true;
     std::unique_ptr<engine::Backend> backend;
     if (setup_.pictures) {
-        engine::Options sdl = options;
-        sdl.headless = true;
-        backend = std::make_unique<engine::SdlBackend>(sdl, setup_.width, setup_.height);
+        backend = std::make_unique<engine::SdlBackend>(options, setup_.width, setup_.height);
     } else {
         backend = std::make_unique<engine::NullBackend>(setup_.width, setup_.height);
     }
@@ -134,18 +134,11 @@ bool GameHarness::logged(const std::string& part) const {
 std::string GameHarness::screenshot(const std::string& name) {
     const std::string path = outputDir() + "/" + name + ".png";
     std::string error;
+    driver_->app().draw();
     EXPECT_TRUE(driver_->app().backend().screenshot(path, error)) << "screenshot " << path << ": " << error;
     return path;
 }
 
-std::string GameHarness::outputDir() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string own = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-tests";
-    for (char& c : own)
-        if (c == '/') c = '_';  // parameterised names
-    const std::string dir = std::string(SG_TEST_OUTPUT_DIR) + "/" + own;
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::string GameHarness::outputDir() { return testOutputDir(); }
 
 }  // namespace gametest

@@ -44,7 +44,7 @@ public:
         // Stored keys of the save before the game starts (e.g. "curTutStep").
         std::map<std::string, nlohmann::json> save;
         int width = 1280, height = 720;
-        // Draw with the headless software renderer, so screenshot() works.
+        // The headless software renderer, so screenshot() has pixels (it draws the frame it takes).
         bool pictures = false;
         // The folder of the asset list and packs.
         std::string assets = kAssets;
@@ -99,7 +99,7 @@ public:
     engine::Driver& driver() { return *driver_; }
     long frame() const { return driver_->app().tickCount(); }
 
-    // Writes the last frame as NAME.png in outputDir() and returns the path.
+    // Draws the frame as it stands and writes it as NAME.png in outputDir(); returns the path.
     std::string screenshot(const std::string& name);
     // A folder of this test's own under the build tree.
     static std::string outputDir();

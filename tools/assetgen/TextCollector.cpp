@@ -27,6 +27,50 @@ std::set<char32_t> TextCollector::of(const std::string& utf8) {
     return s;
 }
 
+void TextCollector::addFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the character file " + file.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    addText(ss.str());
+}
+
+bool TextCollector::write(const std::filesystem::path& file) const {
+    std::string text;
+    for (char32_t c : chars_) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    text += '\n';
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream old;
+        if (in) old << in.rdbuf();
+        if (in && old.str() == text) return false;
+    }
+    const std::filesystem::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) throw std::runtime_error("cannot write the character file " + part.string());
+    }
+    std::filesystem::rename(part, file);
+    return true;
+}
+
 void TextCollector::addText(const std::string& utf8) {
     auto s = of(utf8);
     chars_.insert(s.begin(), s.end());

@@ -15,6 +15,11 @@ public:
     void addSources(const std::filesystem::path& dir);
     void addAsciiPrintable();
     void addGameTexts();  // the texts every build needs even before the tables and screens exist
+    // The characters of a file written by write().
+    void addFile(const std::filesystem::path& file);
+    // Writes the characters as UTF-8, leaving the file as it is when it already
+    // holds them (so what depends on it is not rebuilt); true when written.
+    bool write(const std::filesystem::path& file) const;
 
     const std::set<char32_t>& chars() const { return chars_; }
     static std::set<char32_t> of(const std::string& utf8);

@@ -10,6 +10,8 @@
 #include "engine/core/KeyScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Recording.h"
+#include "tests/support/ParamName.h"
+#include "tests/support/TestOutput.h"
 
 using namespace engine;
 
@@ -91,12 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"5 down Enter", "21 up Enter"}},
         ScriptCase{"a wait for a screen that never comes holds the rest", "1 down A\nwait MapSceneTV\n2 up A\n",
                    {{5, "HomeScene"}}, {"1 down A"}}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return gametest::paramName(info.param.what); });
 
 TEST(KeyScript, RefusesBadLinesNamingThem) {
     const char* bad[] = {"1 down",      "x down Enter",   "1 sideways Enter", "1 down Escape", "1 up A extra",
@@ -110,7 +107,7 @@ TEST(KeyScript, RefusesBadLinesNamingThem) {
             EXPECT_NE(std::string(e.what()).find("keys.txt:2"), std::string::npos) << e.what();
         }
     }
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = gametest::testOutputDir();
     EXPECT_THROW(KeyScript::load(dir), std::invalid_argument);
     EXPECT_THROW(KeyScript::load(dir + "/no-such-script"), std::invalid_argument);
 }
@@ -203,7 +200,7 @@ struct CounterRun : ScriptedRun {
 };
 
 TEST(Recording, AReplayVerifiesAndAnAlteredDigestFailsAtItsFrame) {
-    const std::string path = ::testing::TempDir() + "/counter.rec";
+    const std::string path = gametest::testOutputDir() + "/counter.rec";
     Options o;
     o.seed = 9;
     o.seedGiven = true;
@@ -252,7 +249,7 @@ TEST(Recording, AReplayVerifiesAndAnAlteredDigestFailsAtItsFrame) {
 }
 
 TEST(Recording, RefusesBadLinesNamingThem) {
-    const std::string path = ::testing::TempDir() + "/bad.rec";
+    const std::string path = gametest::testOutputDir() + "/bad.rec";
     for (const char* text : {"seed x", "300 digest a\n300 digest b", "wait HomeScene", "+3 down A", "x digest a", "5 end\n10 down A"}) {
         {
             std::ofstream out(path, std::ios::trunc);

@@ -7,6 +7,7 @@
 #include "RenderFixture.h"
 #include "engine/render/ImageSprite.h"
 #include "engine/render/SubTexture.h"
+#include "tests/support/TestOutput.h"
 
 using RenderTexture = HeadlessFrame;
 
@@ -131,7 +132,7 @@ TEST_F(RenderTexture, BitmapTexturesAreNotDrawableAndBadBitmapsFail) {
 TEST_F(RenderTexture, ScreenshotWritesTheFrameAsPng) {
     root->add<engine::ImageSprite>(backend->createTexture(solid(3, 3, 0x3366CC))).setXY(5, 6);
     render();
-    const std::string path = (std::filesystem::temp_directory_path() / "sg_render_shot.png").string();
+    const std::string path = gametest::testOutputDir() + "/shot.png";
     std::string error;
     ASSERT_TRUE(backend->screenshot(path, error)) << error;
     SDL_Surface* s = IMG_Load(path.c_str());

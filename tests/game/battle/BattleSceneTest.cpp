@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/TimeScale.h"
+#include "game/util/CfgXML.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/movie/SheetSprite.h"
 #include "tests/game/battle/BattleWorld.h"
@@ -127,6 +128,48 @@ TEST_F(BattleScene, MeleeAndArrowHitsTakeTheRateTheJitterAndTheCrit) {
         EXPECT_EQ(hit["crit"], c.crit);
         EXPECT_EQ(hit["kind"], a.bShoot ? "arrow" : "melee");
     }
+}
+
+TEST_F(BattleScene, SplashReachesTheOtherEnemiesInFrontOnly) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    Hero& h = *hero();
+    h.setXY(1500, h.y.get());
+    h.setDirection(1);
+    h.splash = 0.5;
+    h.critical = 0;
+    Soldier& target = place("soldier", "s004", 1, -1, 1600);
+    Soldier& beside = place("soldier", "s004", 1, -1, 1650);
+    Soldier& behind = place("soldier", "s004", 1, -1, 1450);
+    for (Soldier* s : {&target, &beside, &behind}) {
+        s->maxHP = 1e6;
+        s->HP.set(1e6);
+        s->defense = 0;
+    }
+    h.curTarget = target.unitHandle();
+    h.OnAttackPlace(0, 1, 1);
+    const double main = 1e6 - target.HP.get(), side = 1e6 - beside.HP.get();
+    EXPECT_NEAR(main, h.damage, h.damage * 0.1 + 1e-9);
+    EXPECT_NEAR(side, h.damage * 0.5, h.damage * 0.05 + 1e-9);
+    EXPECT_EQ(behind.HP.get(), 1e6);
+    EXPECT_EQ(events("hit").back()["kind"], "splash");
+}
+
+TEST_F(BattleScene, SpawnRowsWithoutAPeriodOrOfAnUnknownTypeAreSkippedWithALogLine) {
+    ASSERT_TRUE(enter(1));
+    GameContext& ctx = *game->context();
+    auto gate = std::make_shared<TollgateVo>(*ctx.curMapVo);
+    gate->itemArr.clear();
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="0" interval="0"/>)"));
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="wizard" id="s004" level="1" camp="-1"/>)"));
+    gate->itemArr.emplace_back(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="1"/>)"));
+    ctx.curMapVo = gate;
+    {
+        GameScene built(ctx);
+        EXPECT_EQ(built.logicScript->count(), 1u);
+    }
+    EXPECT_TRUE(game->logged("gate 1 row 1 (s004): refused, its period"));
+    EXPECT_TRUE(game->logged("gate 1 row 2 (s004): unknown type \"wizard\", skipped"));
 }
 
 TEST_F(BattleScene, StaggerAboveTheThresholdAndNeverOnAKill) {
@@ -357,6 +400,21 @@ TEST_F(BattleScene, HoldingRightWalksTheHeroAtSpeedTimesTheClockAndScrollsTheWor
     EXPECT_EQ(hero()->moveFlag, 0);
 }
 
+// --- every gate ---
+
+class EveryGate : public BattleScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryGate, BuildsFromItsTablesAndFights) {
+    ASSERT_TRUE(enter(GetParam()));
+    EXPECT_EQ(scene->mapWidth, 2560);
+    EXPECT_LT(scene->walkLine, scene->mapWidth);
+    game->press("Right");
+    ASSERT_TRUE(game->runUntil([&] { return !events("hit").empty(); }, 60 * 60, "the first hit"));
+    EXPECT_GE(events("spawn").size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, EveryGate, ::testing::Range(1, 21));
+
 // --- reproducible battles ---
 
 std::vector<std::string> battleLog(BattleWorld& w, std::uint64_t seed, int frames) {
@@ -388,6 +446,27 @@ TEST_F(BattleScene, TheSameSeedGivesTheSameBattleAndAnotherMovesOnlyPositionsAnd
 }
 
 // --- leaving a battle ---
+
+TEST_F(BattleScene, TheBattleMusicStopsWhenTheBattleIsLeftPausedOrNot) {
+    // Gate 1 places a general: the boss music.
+    ASSERT_TRUE(enter(1));
+    auto musicChannel = [&] {
+        int channel = -1;
+        for (const auto& e : game->audio().events)
+            if (e.action == "play" && e.loop && e.sound.find("sounds/bgmusic") != std::string::npos) channel = e.channel;
+        return channel;
+    };
+    const int first = musicChannel();
+    ASSERT_GE(first, 0);
+    // Left while paused: a paused playback would keep its channel for good.
+    scene->bgMusicSoundPlayback.pause();
+    game->context()->enterBattleScene(1);
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
+    bool stopped = false;
+    for (const auto& e : game->audio().events) stopped = stopped || (e.action == "stop" && e.channel == first);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(game->audio().active(first));
+}
 
 TEST_F(BattleScene, LeavingDuringHitsOrTheEndingLeavesNothingFiring) {
     ASSERT_TRUE(enter(2));

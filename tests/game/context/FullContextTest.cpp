@@ -79,6 +79,7 @@ TEST_F(FullContext, WiresTheSaveTheLoginAndTheStaminaCounter) {
         ASSERT_TRUE(ctx.heroVo);
         EXPECT_EQ(ctx.heroVo->id, "h001");
         ASSERT_TRUE(ctx.powerCounter);
+        EXPECT_EQ(ctx.analytics(), &analytics);
         ASSERT_EQ(fake->sent().size(), 1u);  // the login by device id
         EXPECT_NE(fake->sent()[0].request.url.find("http://game.test"), std::string::npos);
         fake->reply(0, R"({"out":{"token":"T1","u":"U1"}})");
@@ -138,6 +139,17 @@ TEST_F(FullContext, BuildsOverTheGeneratedPacks) {
     EXPECT_EQ(ctx.xmlMap.size(), 17u);
     EXPECT_EQ(ctx.getPublicTipById("013"), "再按一次返回键退出游戏。");
     EXPECT_EQ(ctx.getRoleName(0, 0), ctx.lastNameArray[0] + ctx.firstNameArray[0]);
+
+    // One factory per current pack: its sheets are parsed once.
+    MovieFactory& factory = ctx.packFactory();
+    EXPECT_EQ(factory.assetPack, menu);
+    factory.getSymbol("menu2");
+    EXPECT_EQ(&ctx.packFactory(), &factory);
+    EXPECT_EQ(ctx.packFactory().movies.count("menu2"), 1u);
+    ctx.pack = common;
+    EXPECT_EQ(ctx.packFactory().assetPack, common);
+    EXPECT_TRUE(ctx.packFactory().movies.empty());
+    ctx.pack = menu;
 
     ctx.playBackgroundMusic("sound/homeBg");
     EXPECT_TRUE(ctx.backgroundMusic().playing());

@@ -163,6 +163,9 @@ TEST(GameContextLookups, SettingsAndGateTasks) {
     ASSERT_EQ(settings.size(), 12u);
     EXPECT_EQ(settings[0], "100,500");
     EXPECT_EQ(settings[1], "5");
+    // Rows by id, beyond the twelve of the list too.
+    EXPECT_EQ(ctx.getSettingRow("008").attribute("data"), "2,15");
+    EXPECT_EQ(ctx.settingData("013"), ctx.getSettingRow("013").attribute("data").value_or(""));
     EXPECT_EQ(ctx.getTollgateDescribe(0), "击退20个枪兵");
     EXPECT_EQ(ctx.getTollgateDescribe(1), "摧毁敌方3个箭塔");
 }
@@ -195,6 +198,7 @@ TEST(GameContextLookups, MissingRowsAreNamed) {
     const Case cases[] = {
         {"tip", [&] { broken->getPublicTipById("013"); }, "cfg/publicTip.xml", "\"013\""},
         {"setting", [&] { broken->getSetting(); }, "cfg/setting.xml", "\"007\""},
+        {"setting row", [&] { broken->getSettingRow("007"); }, "cfg/setting.xml", "\"007\""},
         {"gate task", [&] { broken->getTollgateDescribe(1); }, "cfg/tollgate.xml", "\"2\""},
         {"battle", [&] { broken->collectBattleManifest(2); }, "cfg/tollgate.xml", "\"2\""},
     };

@@ -1,6 +1,7 @@
 // A confirm dialog over a row of text buttons, drawn headless.
 #include "PromptWorld.h"
 #include "engine/render/SdlBackend.h"
+#include "tests/support/TestOutput.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(Screenshot, TheFocusedButtonLooksDistinctUnderAndInTheDialog) {
     buildScreen({"选择", "升级", "装备", "铸造"}, 1);
     row[1]->get_keyEnter().connect([] { Prompt::popupPanel("花费15玉璧解锁吗？"); });
     driver.step(40);
-    shoot("/tmp/sanguo-gui-row.png");
+    shoot(gametest::testOutputDir() + "/row.png");
     // Row buttons at layout (310 + 220 i, 600) under the 0.75 screen: sample left of each caption.
     const engine::Bitmap rowFrame = backend().readFrame();
     auto rowPx = [&](int i) { return px(rowFrame, (310 + 220 * i - 45) * 0.75, 600 * 0.75); };
@@ -39,7 +40,7 @@ TEST_F(Screenshot, TheFocusedButtonLooksDistinctUnderAndInTheDialog) {
 
     key("Enter");
     driver.step(40);
-    shoot("/tmp/sanguo-gui-dialog.png");
+    shoot(gametest::testOutputDir() + "/dialog.png");
     const engine::Bitmap dialogFrame = backend().readFrame();
     const double y = 390 * 0.75;
     EXPECT_NE(px(dialogFrame, (560 - 45) * 0.75, y), px(dialogFrame, (720 - 45) * 0.75, y));

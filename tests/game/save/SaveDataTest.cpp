@@ -206,6 +206,14 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
         {"soundOpen", R"("no")", [](auto& s) { EXPECT_TRUE(s.get_soundOpen()); }},
         {"novicePackTaken", "1", [](auto& s) { EXPECT_FALSE(s.novicePackTaken); }},
         {"powerTimeStampHigh", R"("176626")", [](auto& s) { EXPECT_EQ(s.powerTimeStamp, 0); }},
+        {"soliderList", R"([["s002",25,1]])", [](auto& s) { EXPECT_EQ(s.soldierLevel.at("s002"), 20); }},
+        {"skillList", R"([["e006",20,1]])", [](auto& s) { EXPECT_EQ(s.skillLevel.at("e006"), 20); }},
+        {"userPortraitId", "0", [](auto& s) { EXPECT_EQ(s.get_userPortraitId(), 1); }},
+        {"userPortraitId", "30", [](auto& s) { EXPECT_EQ(s.get_userPortraitId(), 1); }},
+        {"userPortraitId", "29", [](auto& s) { EXPECT_EQ(s.get_userPortraitId(), 29); }},
+        {"curTutStep", "3.7", [](auto& s) { EXPECT_EQ(s.get_curTutStep(), 0); }},
+        {"curTutStep", R"("abc")", [](auto& s) { EXPECT_EQ(s.get_curTutStep(), 0); }},
+        {"curTutStep", "null", [](auto& s) { EXPECT_EQ(s.get_curTutStep(), 0); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
@@ -213,6 +221,76 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
         fresh->store.set(c.key, json::parse(c.stored));
         auto save = fresh->load();
         c.check(*save);
+        EXPECT_EQ(fresh->store.flushes, 0);
+    }
+}
+
+// Keys read against each other: the carried slots, the owned weapon, the
+// tutorial against the gates, a stored name of any length.
+TEST_F(SaveDataTest, KeysThatDisagreeLoadAsAPlayableSave) {
+    using Check = std::function<void(const SaveData&, const GameContext&)>;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> stored;
+        Check check;
+    };
+    const std::string longName = "张" + std::string(10000, 'x');
+    const Case cases[] = {
+        {"distinct slots stay", {{"soldier1ID", R"("s001")"}, {"soldier2ID", R"("s002")"}, {"skill2ID", R"("e005")"}},
+         [](auto& s, auto&) {
+             EXPECT_EQ(s.get_soldier2ID(), "s002");
+             EXPECT_EQ(s.get_skill2ID(), "e005");
+         }},
+        {"soldier slot 2 equal to slot 1", {{"soldier1ID", R"("s002")"}, {"soldier2ID", R"("s002")"}},
+         [](auto& s, auto& ctx) {
+             EXPECT_EQ(s.get_soldier1ID(), "s002");
+             EXPECT_EQ(s.get_soldier2ID(), "-1");
+             EXPECT_FALSE(ctx.soldier2Vo);
+         }},
+        {"skill slot 2 equal to slot 1", {{"skill1ID", R"("e007")"}, {"skill2ID", R"("e007")"}},
+         [](auto& s, auto& ctx) {
+             EXPECT_EQ(s.get_skill1ID(), "e007");
+             EXPECT_EQ(s.get_skill2ID(), "-1");
+             EXPECT_FALSE(ctx.skill2Vo);
+         }},
+        {"an owned weapon stays", {{"equipmentList", R"([["w003",4,1]])"}, {"equipment1ID", R"("w003")"}},
+         [](auto& s, auto& ctx) {
+             EXPECT_EQ(s.get_equipment1ID(), "w003");
+             EXPECT_EQ(ctx.weaponVo->level, 4);
+         }},
+        {"a weapon that may only be forged", {{"equipmentList", R"([["w003",4,0]])"}, {"equipment1ID", R"("w003")"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_equipment1ID(), "w001"); }},
+        {"the default weapon no longer owned",
+         {{"equipmentList", R"([["w001",1,-1],["w004",2,1],["w005",1,1]])"}, {"equipment1ID", R"("w001")"}},
+         [](auto& s, auto& ctx) {
+             EXPECT_EQ(s.get_equipment1ID(), "w004");
+             EXPECT_EQ(ctx.weaponVo->id, "w004");
+         }},
+        {"no weapon owned at all", {{"equipmentList", R"([["w001",3,-1]])"}, {"equipment1ID", R"("w002")"}},
+         [](auto& s, auto&) {
+             EXPECT_EQ(s.get_equipment1ID(), "w001");
+             EXPECT_EQ(s.equipmentUnlocked.at("w001"), 1);
+             EXPECT_EQ(s.get_equipmentList()[0], LockData("w001", 3, 1));
+         }},
+        {"unreadable step with gate 2 open", {{"gateList", "[3,0]"}, {"curTutStep", "3.7"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
+        {"no step with gate 2 open", {{"gateList", "[3,1,0]"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
+        {"unreadable step at gate 1", {{"gateList", "[2,-1]"}, {"curTutStep", R"("abc")"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), 0); }},
+        {"a readable step stays with gate 2 open", {{"gateList", "[3,0]"}, {"curTutStep", "6"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), 6); }},
+        {"a long name is cut at a character", {{"roleName", json(longName).dump()}},
+         [&](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "张" + std::string(SaveData::kMaxTextChars - 1, 'x')); }},
+        {"a name of the lists stays", {{"roleName", json("司马懿").dump()}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "司马懿"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = w.fresh();
+        for (const auto& [key, value] : c.stored) fresh->store.set(key, json::parse(value));
+        auto save = fresh->load();
+        c.check(*save, *w.ctx);
         EXPECT_EQ(fresh->store.flushes, 0);
     }
 }

@@ -69,7 +69,8 @@ TEST_F(LoadingScreen, WithoutAManifestTheBarWaitsAHundredMillisecondsForOne) {
     driver->advanceMs(90);
     EXPECT_FALSE(screen.loading());
     EXPECT_DOUBLE_EQ(screen.visibleWidth(), 30);
-    while (!screen.loading()) driver->step();
+    for (int i = 0; i < 60 && !screen.loading(); ++i) driver->step();
+    ASSERT_TRUE(screen.loading()) << "no load a second after the manifest came";
     EXPECT_GE(driver->clock().nowMs() - asked, 100);
     driver->step();
     EXPECT_GT(screen.visibleWidth(), 30);

@@ -254,7 +254,8 @@ TEST_F(Shell, PortraitOutsideItsRangeShowsTheFirst) {
     start();
     open();
     EXPECT_NE(top()->find("userIcon/1"), nullptr);
-    EXPECT_TRUE(logged("portrait 77"));
+    // The save's load already brings a stored portrait into range.
+    EXPECT_EQ(ctx->saveData->get_userPortraitId(), 1);
 }
 
 TEST_F(Shell, LeavingTheScreenCutsTheWatchesAndSilencesItsGroups) {

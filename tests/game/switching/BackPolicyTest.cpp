@@ -1,4 +1,5 @@
 #include "World.h"
+#include "tests/support/ParamName.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/scene/LoadingScene.h"
 
@@ -34,49 +35,47 @@ struct Row {
     bool exitWindowAfter;
 };
 
-TEST_F(BackPolicy, ByScreenAndTutorialState) {
-    const Row rows[] = {
-        {"preload: the device handles Back", Screen::Preload, kOver, false, false, "(none)", false},
-        {"home: first press arms the exit", Screen::Home, kOver, false, true, "HomeScene", true},
-        {"home: a dialog is only closed", Screen::Home, kOver, true, true, "HomeScene", false},
-        {"home in the tutorial: swallowed", Screen::Home, kInTut, false, true, "HomeScene", false},
-        {"sub-screen: back home", Screen::Soldier, kOver, false, true, "HomeScene", false},
-        {"map: back home", Screen::Map, kOver, false, true, "HomeScene", false},
-        {"sub-screen: a dialog is only closed", Screen::Soldier, kOver, true, true, "SoldierScene", false},
-        {"sub-screen in the tutorial: swallowed", Screen::Soldier, kInTut, false, true, "SoldierScene", false},
-        {"loading into a battle: swallowed", Screen::BattleLoading, kOver, false, true, "LoadingScene", false},
-        {"loading back home: swallowed", Screen::HomeLoading, kInTut, false, true, "LoadingScene", false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        // A fresh game for each row: no context, no scenes, a new director.
-        TearDown();
-        driver.root().remove(*director);
-        driver.root().disposeChildren();
-        engine::collectGarbage();
-        SetUp();
-        start(row.step);
-        switch (row.screen) {
-        case Screen::Preload: break;
-        case Screen::Home: ASSERT_TRUE(ctx->enterHomeScene(false)); break;
-        case Screen::Soldier: ASSERT_TRUE(ctx->enterSoldierScene(false)); break;
-        case Screen::Map: ASSERT_TRUE(ctx->enterMapScene(false)); break;
-        case Screen::BattleLoading: ASSERT_TRUE(ctx->enterBattleScene(1)); break;
-        case Screen::HomeLoading: ASSERT_TRUE(ctx->backToHomeScene()); break;
-        }
-        int cancels = 0;
-        if (row.dialog) Prompt::popupPanel("?", nullptr, [&cancels] { ++cancels; });
-        EXPECT_EQ(back(), row.consumed);
-        // The loading screens hand over once their pack is in; the others settle their fade.
-        if (row.screen != Screen::BattleLoading && row.screen != Screen::HomeLoading) driver.step(30);
-        EXPECT_EQ(topName(), row.topAfter);
-        EXPECT_EQ(GameContext::isExitGamePanelOpen, row.exitWindowAfter);
-        EXPECT_EQ(toasts(), row.exitWindowAfter ? 1u : 0u);
-        EXPECT_FALSE(Prompt::isPanelOpen);
-        EXPECT_EQ(cancels, row.dialog ? 1 : 0);
-        EXPECT_EQ(exits, 0);
+class BackPolicyRow : public BackPolicy, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(BackPolicyRow, ByScreenAndTutorialState) {
+    const Row& row = GetParam();
+    start(row.step);
+    switch (row.screen) {
+    case Screen::Preload: break;
+    case Screen::Home: ASSERT_TRUE(ctx->enterHomeScene(false)); break;
+    case Screen::Soldier: ASSERT_TRUE(ctx->enterSoldierScene(false)); break;
+    case Screen::Map: ASSERT_TRUE(ctx->enterMapScene(false)); break;
+    case Screen::BattleLoading: ASSERT_TRUE(ctx->enterBattleScene(1)); break;
+    case Screen::HomeLoading: ASSERT_TRUE(ctx->backToHomeScene()); break;
     }
+    int cancels = 0;
+    if (row.dialog) Prompt::popupPanel("?", nullptr, [&cancels] { ++cancels; });
+    EXPECT_EQ(back(), row.consumed);
+    // The loading screens hand over once their pack is in; the others settle their fade.
+    if (row.screen != Screen::BattleLoading && row.screen != Screen::HomeLoading) driver.step(30);
+    EXPECT_EQ(topName(), row.topAfter);
+    EXPECT_EQ(GameContext::isExitGamePanelOpen, row.exitWindowAfter);
+    EXPECT_EQ(toasts(), row.exitWindowAfter ? 1u : 0u);
+    EXPECT_FALSE(Prompt::isPanelOpen);
+    EXPECT_EQ(cancels, row.dialog ? 1 : 0);
+    EXPECT_EQ(exits, 0);
 }
+
+// Each row a game of its own, so the rows run side by side.
+INSTANTIATE_TEST_SUITE_P(
+    Table, BackPolicyRow,
+    ::testing::Values(
+        Row{"preload: the device handles Back", Screen::Preload, kOver, false, false, "(none)", false},
+        Row{"home: first press arms the exit", Screen::Home, kOver, false, true, "HomeScene", true},
+        Row{"home: a dialog is only closed", Screen::Home, kOver, true, true, "HomeScene", false},
+        Row{"home in the tutorial: swallowed", Screen::Home, kInTut, false, true, "HomeScene", false},
+        Row{"sub-screen: back home", Screen::Soldier, kOver, false, true, "HomeScene", false},
+        Row{"map: back home", Screen::Map, kOver, false, true, "HomeScene", false},
+        Row{"sub-screen: a dialog is only closed", Screen::Soldier, kOver, true, true, "SoldierScene", false},
+        Row{"sub-screen in the tutorial: swallowed", Screen::Soldier, kInTut, false, true, "SoldierScene", false},
+        Row{"loading into a battle: swallowed", Screen::BattleLoading, kOver, false, true, "LoadingScene", false},
+        Row{"loading back home: swallowed", Screen::HomeLoading, kInTut, false, true, "LoadingScene", false}),
+    [](const auto& info) { return gametest::paramName(info.param.name); });
 
 TEST_F(BackPolicy, SecondPressWithinTheWindowExitsAndReportsOnce) {
     start(kOver);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/GameTestKit.h"
+#include "tests/support/GameHarness.h"
 
 #include <filesystem>
 
@@ -65,26 +65,15 @@ class StartUp : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << kAssets;
-        gametest::startHeadless();
-        NativeUtils::fake(
-            [this](const std::string& name) -> std::optional<std::string> {
-                calls.push_back(name);
-                return "id:" + name;
-            },
-            [] {});
     }
-    void TearDown() override { gametest::resetGame(); }
-
-    engine::Driver driver{std::make_unique<engine::NullBackend>(1280, 720)};
-    engine::MemoryStore store;
-    engine::RecordingAnalytics analytics;
-    std::vector<std::string> calls;
 };
 
 TEST_F(StartUp, BuildsTheStageThenLoadsTheBootstrapPack) {
-    Main::setServices({&store, &analytics, nullptr});
-    Main::main();
-    engine::Entity& root = driver.root();
+    gametest::GameHarness::Setup setup;
+    setup.nativeCall = [](const std::string& name) -> std::optional<std::string> { return "id:" + name; };
+    gametest::GameHarness game(setup);
+    engine::Entity& root = game.driver().root();
+    const engine::RecordingAnalytics& analytics = game.analytics();
 
     auto* stage = dynamic_cast<engine::FillSprite*>(root.sprite());
     ASSERT_NE(stage, nullptr);
@@ -114,23 +103,21 @@ TEST_F(StartUp, BuildsTheStageThenLoadsTheBootstrapPack) {
     EXPECT_EQ(analytics.events[0]["version"], "0.9.2");
     EXPECT_EQ(analytics.events[1]["appId"], "id:getAppID");
     EXPECT_EQ(analytics.events[1]["channelId"], "id:getChannelID");
-    EXPECT_EQ(calls, (std::vector<std::string>{"getAppID", "getChannelID"}));
+    EXPECT_EQ(game.nativeCalls(), (std::vector<std::string>{"getAppID", "getChannelID"}));
 
-    driver.app().setHidden(true);
-    driver.app().setHidden(false);
+    game.driver().app().setHidden(true);
+    game.driver().app().setHidden(false);
     EXPECT_EQ(analytics.names(),
               (std::vector<std::string>{"configure", "start", "resume", "pause", "resume"}));
 
     // Nothing shows before the pack is in; then the preload screen, then the title.
     EXPECT_EQ(Main::director->sceneCount(), 0u);
-    for (int i = 0; i < 1000 && !Main::bootstrap; ++i) driver.step();
-    ASSERT_TRUE(Main::bootstrap);
+    ASSERT_TRUE(game.runUntil([] { return Main::bootstrap != nullptr; }, 1000, "the bootstrap pack"));
     ASSERT_NE(Main::director->topScene(), nullptr);
     EXPECT_EQ(Main::director->topScene()->name, "PreloadScene");
     EXPECT_NE(Main::director->topScene()->get<PreloadScene>(), nullptr);
     EXPECT_DOUBLE_EQ(Main::director->topScene()->sprite()->scaleX.get(), 0.75);
-    for (int i = 0; i < 5000 && !Main::context(); ++i) driver.step();
-    ASSERT_NE(Main::context(), nullptr);
+    ASSERT_TRUE(game.runUntil([&] { return game.context() != nullptr; }, 5000, "the game's context"));
     EXPECT_EQ(Main::director->topScene()->name, "StartScene");
     // The toast layer came last, above the scenes.
     EXPECT_EQ(root.lastChild()->name, "prompt");
@@ -144,7 +131,20 @@ TEST_F(StartUp, BuildsTheStageThenLoadsTheBootstrapPack) {
     EXPECT_EQ(registered, expected);
 }
 
-TEST_F(StartUp, ABootstrapThatFailsIsLoggedWithTheFile) {
+// Without services, straight through Main::main.
+class BareStartUp : public StartUp {
+protected:
+    void SetUp() override {
+        StartUp::SetUp();
+        if (!IsSkipped()) gametest::startHeadless();
+    }
+    void TearDown() override { gametest::resetGame(); }
+
+    engine::Driver driver{std::make_unique<engine::NullBackend>(1280, 720)};
+    engine::RecordingAnalytics analytics;
+};
+
+TEST_F(BareStartUp, ABootstrapThatFailsIsLoggedWithTheFile) {
     // An asset list whose bootstrap pack names a file that is not there.
     const std::string folder = std::string(SG_FIXTURE_DIR) + "/switching/missing-bootstrap";
     Utils::useAssetList(engine::AssetList::load(folder));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace gametest {
+
+// A folder of the running test's own under the build tree, for the pictures
+// and files it writes (never a fixed path in /tmp, which two builds share).
+inline std::string testOutputDir() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string own = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-tests";
+    for (char& c : own)
+        if (c == '/') c = '_';  // parameterised names
+    const std::string dir = std::string(SG_TEST_OUTPUT_DIR) + "/" + own;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace gametest
