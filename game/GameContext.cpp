@@ -445,13 +445,16 @@ void GameContext::undoChange(Leaving& old) {
     old = {};
 }
 
-std::unique_ptr<engine::Entity> GameContext::buildScene(const std::string& name, bool menu,
+std::unique_ptr<engine::Entity> GameContext::buildScene(const std::string& name, bool menu, Leaving& old,
                                                          const std::function<void(engine::Entity&)>& fill) {
+    const unsigned serial = changeSerial_;
     std::unique_ptr<engine::Entity> scene = menu ? menuScene(name) : std::make_unique<engine::Entity>(name);
     try {
         fill(*scene);
     } catch (const std::exception& e) {
         engine::logError("screen " + name + " could not be built: " + e.what() + "; the screen stays as it is");
+        // A change the broken build made itself stands.
+        if (serial == changeSerial_) undoChange(old);
         return nullptr;
     }
     return scene;
@@ -463,11 +466,8 @@ bool GameContext::enterMenuScene(const std::string& name, bool animate, bool hom
     const unsigned serial = ++changeSerial_;
     Leaving old = beginChange();
     // The screen builds itself and records its first focus group here.
-    std::unique_ptr<engine::Entity> scene = buildScene(name, true, [&](engine::Entity& e) { e.add((*make)(*this)); });
-    if (!scene) {
-        if (serial == changeSerial_) undoChange(old);
-        return false;
-    }
+    std::unique_ptr<engine::Entity> scene = buildScene(name, true, old, [&](engine::Entity& e) { e.add((*make)(*this)); });
+    if (!scene) return false;
     // It handed over to another screen while it was being built.
     if (serial != changeSerial_) {
         finishChange(old);
@@ -485,13 +485,10 @@ bool GameContext::enterMenuScene(const std::string& name, bool animate, bool hom
 bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) {
     const unsigned serial = ++changeSerial_;
     Leaving old = beginChange();
-    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kStartScene, true, [&](engine::Entity& e) {
+    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kStartScene, true, old, [&](engine::Entity& e) {
         e.add<StartScene>(*this, std::move(bootstrap));
     });
-    if (!scene) {
-        if (serial == changeSerial_) undoChange(old);
-        return false;
-    }
+    if (!scene) return false;
     // At "GAOJI" the title's build has entered the first battle: that change
     // showed the loading screen and bound Back; the title goes no further.
     if (serial != changeSerial_) {
@@ -526,13 +523,10 @@ bool GameContext::enterBattleScene(int gate) {
     ++changeSerial_;
     Leaving old = beginChange();
     LoadingScene* loading = nullptr;
-    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, [&](engine::Entity& e) {
+    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, old, [&](engine::Entity& e) {
         loading = &e.add<LoadingScene>(*this, std::nullopt, ScreenRegistry::kGameScene);
     });
-    if (!scene) {
-        undoChange(old);
-        return false;
-    }
+    if (!scene) return false;
     playBackgroundMusic("");
     if (pack) pack->release();
     backButtonEnabled = true;
@@ -551,13 +545,10 @@ bool GameContext::backToHomeScene() {
     const std::shared_ptr<engine::AssetPack> battlePack = pack;
     ++changeSerial_;
     Leaving old = beginChange();
-    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, [&](engine::Entity& e) {
+    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, old, [&](engine::Entity& e) {
         e.add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), ScreenRegistry::kHomeScene);
     });
-    if (!scene) {
-        undoChange(old);
-        return false;
-    }
+    if (!scene) return false;
     backButtonEnabled = true;
     backIgnore = true;
     backHome = false;
@@ -580,11 +571,8 @@ void GameContext::loadingEndTo(const std::string& target) {
         Leaving old = beginChange();
         // The battle is a sprite at scale 1 of its own.
         std::unique_ptr<engine::Entity> scene =
-            buildScene(ScreenRegistry::kGameScene, false, [&](engine::Entity& e) { e.add((*make)(*this)); });
-        if (!scene) {
-            undoChange(old);
-            return;
-        }
+            buildScene(ScreenRegistry::kGameScene, false, old, [&](engine::Entity& e) { e.add((*make)(*this)); });
+        if (!scene) return;
         show(std::move(scene), false);
         finishChange(old);
     } else {

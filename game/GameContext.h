@@ -100,8 +100,6 @@ public:
     std::string getPublicTipById(const std::string& id, const std::string& argument = "") const;
     // Empty stops the background music; any other name loops it from the current pack.
     void playBackgroundMusic(const std::string& name);
-    // The usage-analytics service (null without one).
-    engine::Analytics* analytics() const { return analytics_; }
     // The running background music (empty when none).
     const engine::Playback& backgroundMusic() const { return bgMusic_; }
 
@@ -180,8 +178,6 @@ public:
     MovieFactory& packFactory();
     // The setting row with the id ("001" ...); throws MissingRowError.
     CfgXML getSettingRow(const std::string& id) const;
-    // Its data; throws MissingRowError.
-    std::string settingData(const std::string& id) const;
 
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
@@ -260,8 +256,8 @@ private:
     // The new screen failed to build: its groups and dialog go, the old ones stay.
     void undoChange(Leaving& old);
     // The scene entity of a screen (menu screens at scale 0.75); null, logged
-    // with the screen's name, when its build throws.
-    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu,
+    // with the screen's name and the change undone, when its build throws.
+    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu, Leaving& old,
                                                const std::function<void(engine::Entity&)>& fill);
     bool enterMenuScene(const std::string& name, bool animate, bool home);
     void show(std::unique_ptr<engine::Entity> scene, bool animate);

@@ -123,13 +123,14 @@ void HttpSystem::init() {
         return;
     }
     token = store_->getAs<std::string>(kTokenKey, "0");
-    if (token.empty()) token = "0";
+    // A stored login far longer than any the server gives is damage: log in afresh.
+    if (token.empty() || token.size() > kMaxStoredLogin) token = "0";
     if (token == "0") {
         const std::string device = deviceId_ ? deviceId_() : std::string();
         HttpGetRequest(scope_, httpURL + "/?site=2&o=" + enc(device), [this](const std::string& r) { onLogin(r); });
     } else {
         const std::string stored = store_->getAs<std::string>(kUserIdKey, "");
-        if (!stored.empty()) userId = stored;
+        if (!stored.empty() && stored.size() <= kMaxStoredLogin) userId = stored;
         HttpGetRequest(scope_, httpURL + "/?token=" + enc(token), [this](const std::string& r) { onLogin(r); });
     }
 }

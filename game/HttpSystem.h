@@ -88,6 +88,8 @@ public:
 
     static constexpr const char* kTokenKey = "KT_token";
     static constexpr const char* kUserIdKey = "KT_userId";
+    // Bytes of a stored token or user id beyond which it is not used.
+    static constexpr std::size_t kMaxStoredLogin = 512;
 
 private:
     void pumpUploads();

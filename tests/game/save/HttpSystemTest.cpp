@@ -109,6 +109,8 @@ TEST_F(HttpSystemTest, LoginByDeviceOrStoredToken) {
         {"token \"0\"", json("0"), "http://game.test/?site=2&o=device%201", kDefaultUser},
         {"token of the wrong type", json(7), "http://game.test/?site=2&o=device%201", kDefaultUser},
         {"stored token", json("t+1"), "http://game.test/?token=t%2B1", "stored-user"},
+        {"a token of a megabyte", json(std::string(1 << 20, 't')), "http://game.test/?site=2&o=device%201",
+         kDefaultUser},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

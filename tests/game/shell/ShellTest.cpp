@@ -254,8 +254,7 @@ TEST_F(Shell, PortraitOutsideItsRangeShowsTheFirst) {
     start();
     open();
     EXPECT_NE(top()->find("userIcon/1"), nullptr);
-    // The save's load already brings a stored portrait into range.
-    EXPECT_EQ(ctx->saveData->get_userPortraitId(), 1);
+    EXPECT_EQ(save().get_userPortraitId(), 1) << "the load brings a stored portrait into range";
 }
 
 TEST_F(Shell, LeavingTheScreenCutsTheWatchesAndSilencesItsGroups) {
