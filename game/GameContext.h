@@ -176,8 +176,12 @@ public:
     // The sheets of the current pack, each parsed once while that pack is
     // current (a new pack gets a new factory).
     MovieFactory& packFactory();
+    // The analytics service of the start-up; null without services.
+    engine::Analytics* analytics() const { return analytics_; }
     // The setting row with the id ("001" ...); throws MissingRowError.
     CfgXML getSettingRow(const std::string& id) const;
+    // Its data; throws MissingRowError.
+    std::string settingData(const std::string& id) const;
 
     // The seventeen tables, in loading order.
     static const std::vector<std::string>& tableKeys();
