@@ -162,7 +162,7 @@ void BattleResult::buildWin() {
     expBarSprite->setXY(10 - ExpBar::kWidth / 2, 44);
     expText = &text(p, "expText", ctx.font_exp_num, bar_->text, 10, 72);
     expText->anchorX.set(expText->naturalWidth() / 2);
-    if (firstClear) badge("ui1/firstPass", 150, -110);
+    if (firstClear) badge("ui1/firstPass", 170, -150);
     huichengBtn = &button(p, sheet, "huichengBtn", "ui1/backBtn", 0, 130);
     huichengBtn->owner()->add<ButtonChangeScale>(1);
     huichengBtn->get_keyEnter().connect(scope(), [this] { leaveHome(); });
