@@ -40,6 +40,17 @@ protected:
         for (int i = 0; i < n; ++i) place("soldier", scene->outcome.param1, 1, -1, 1500 + i).spellHurt(1e9);
     }
     void tap(const std::string& key) { game->hold(key, 1); }
+    // Into a gate's battle with no key pressed: its story waits.
+    ::testing::AssertionResult enterStory(int gate) {
+        scene = nullptr;
+        game.reset();
+        game = std::make_unique<Harness>(returning());
+        if (auto r = game->runUntilScreen("StartScene", 900); !r) return r;
+        game->context()->enterBattleScene(gate);
+        if (auto r = game->runUntilScreen("GameScene", 900); !r) return r;
+        scene = game->topScene()->get<GameScene>();
+        return ::testing::AssertionSuccess();
+    }
     // A stored gate list with the first n gates open (no stars).
     static nlohmann::json gatesOpen(int n) {
         std::vector<int> list(20, -1);
@@ -382,12 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the story and the banner ---
 
 TEST_F(BattlePlay, TwoLinesWithoutKeysMoveOnAtTenSecondsAndTheBattleRunsAtTwentyOnePointTwo) {
-    game.reset();
-    game = std::make_unique<Harness>(returning());
-    ASSERT_TRUE(game->runUntilScreen("StartScene", 900));
-    game->context()->enterBattleScene(3);
-    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
-    scene = game->topScene()->get<GameScene>();
+    ASSERT_TRUE(enterStory(3));
     TalkUI& talk = *scene->talkui;
     ASSERT_EQ(talk.textToSay.size(), 2u);
     EXPECT_TRUE(scene->paused);
@@ -408,12 +414,7 @@ TEST_F(BattlePlay, TwoLinesWithoutKeysMoveOnAtTenSecondsAndTheBattleRunsAtTwenty
 }
 
 TEST_F(BattlePlay, KeysEndTheStoryEarlyAndTheFirstTimersThenDoNothing) {
-    game.reset();
-    game = std::make_unique<Harness>(returning());
-    ASSERT_TRUE(game->runUntilScreen("StartScene", 900));
-    game->context()->enterBattleScene(3);
-    ASSERT_TRUE(game->runUntilScreen("GameScene", 900));
-    scene = game->topScene()->get<GameScene>();
+    ASSERT_TRUE(enterStory(3));
     TalkUI& talk = *scene->talkui;
     game->driver().advanceMs(1000);
     tap("Left");  // any key moves on
