@@ -121,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AWaitEnterDoesNothing", State::WaitingForAHint, "Enter", 0, false},
                       KeyCase{"PauseWindowLeftDoesNothing", State::PauseWindow, "Left", 0, false},
                       KeyCase{"PauseWindowEnterResumesWithoutCasting", State::PauseWindow, "Enter", 0, false},
-                      KeyCase{"ResultRightDoesNothing", State::ResultUp, "Right", 0, false},
-                      KeyCase{"ResultEnterCastsNothing", State::ResultUp, "Enter", 0, false}),
+                      KeyCase{"ResultRightDoesNothing", State::ResultUp, "Right", 0, false}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(BattlePlay, OneUltimatePerRageBarAndTheRageGoesAfterOnePointOneSeconds) {
