@@ -245,15 +245,6 @@ void BattleUI::onAdded() {
         pauseEntity_ = &owner()->addChild("pause");
     }
     qi.changed.connect(scope(), [this](double, double) { onRageChanged(); });
-    if (Hero* hero = scene_.mainRole.get()) {
-        hero->HP.changed.connect(scope(), [this](double, double) { refreshBars(); });
-        hero->MP.changed.connect(scope(), [this](double, double) {
-            refreshBars();
-            refreshSkillEnable();
-        });
-    }
-    refreshBars();
-    refreshSkillEnable();
     if (!engine::App::exists()) return;
     engine::Keyboard& keys = engine::App::instance().keyboard();
     keys.down.connect(scope(), [this](const std::string& k) { OnKeyBoardDown(k); });
@@ -265,6 +256,20 @@ void BattleUI::onAdded() {
         keys.back.connect(scope(), [this] { OnPauseWnd(); });
     else
         keys.back.connect(scope(), [] {});
+}
+
+void BattleUI::onStart() {
+    // The hero joins the battle after the HUD is built.
+    Hero* hero = scene_.mainRole.get();
+    if (heroWatched_ || !hero) return;
+    heroWatched_ = true;
+    hero->HP.changed.connect(scope(), [this](double, double) { refreshBars(); });
+    hero->MP.changed.connect(scope(), [this](double, double) {
+        refreshBars();
+        refreshSkillEnable();
+    });
+    refreshBars();
+    refreshSkillEnable();
 }
 
 void BattleUI::onRemoved() {

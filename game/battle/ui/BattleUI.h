@@ -41,6 +41,7 @@ public:
     ~BattleUI() override;
 
     void onAdded() override;
+    void onStart() override;
     void onUpdate(double dt) override;
     void onRemoved() override;
 
@@ -85,6 +86,8 @@ public:
     // Dots shown now (spare ones of the pool are hidden).
     int minimapDots() const { return shownDots_; }
     engine::Entity* bossPanel() const { return bossPanel_; }
+    MyPatternSprite* hpBar() const { return hpBar_; }
+    MyPatternSprite* mpBar() const { return mpBar_; }
 
     engine::AnimValue qi;
     int qimax = 100;
@@ -143,5 +146,6 @@ private:
     std::shared_ptr<ItemSymbol> dotPictures_[4];
     int shownDots_ = 0;
     engine::TimerId rageReset_ = 0;
+    bool heroWatched_ = false;
     std::unique_ptr<engine::Entity> pending_;  // the element tree until onAdded
 };

@@ -10,6 +10,7 @@
 #include "game/battle/ui/BattleUI.h"
 #include "game/battle/ui/PauseUI.h"
 #include "game/battle/ui/TalkUI.h"
+#include "game/display/MyPatternSprite.h"
 #include "game/gui/CDButton.h"
 #include "game/scene/Prompt.h"
 #include "game/vo/SkillVo.h"
@@ -169,6 +170,18 @@ TEST_F(BattlePlay, TheCountdownShowsTheLimitAtOnceAndStopsAtZero) {
     EXPECT_EQ(hud().countdownText(), "∞");
     hud().setLimitTime(0);
     EXPECT_EQ(hud().countdownText(), "∞");
+}
+
+TEST_F(BattlePlay, TheHeroBarsFollowHisHpAndMp) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    EXPECT_DOUBLE_EQ(hud().hpBar()->width.get(), 175);
+    hero()->HP.set(hero()->maxHP / 4);
+    hero()->MP.set(hero()->maxMP / 2);
+    EXPECT_DOUBLE_EQ(hud().hpBar()->width.get(), 175.0 / 4);
+    EXPECT_DOUBLE_EQ(hud().mpBar()->width.get(), 155.0 / 2);
+    hero()->HP.set(-50);
+    EXPECT_DOUBLE_EQ(hud().hpBar()->width.get(), 0);
 }
 
 TEST_F(BattlePlay, TheMinimapReusesItsDotsForTheLivingUnits) {
