@@ -180,7 +180,7 @@ public:
     engine::Analytics* analytics() const { return analytics_; }
     // The setting row with the id ("001" ...); throws MissingRowError.
     CfgXML getSettingRow(const std::string& id) const;
-    // Its data; throws MissingRowError.
+    // The data of one setting row; throws MissingRowError.
     std::string settingData(const std::string& id) const;
 
     // The seventeen tables, in loading order.

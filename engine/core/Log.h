@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -11,10 +13,19 @@ void log(LogLevel level, const std::string& message);
 inline void logInfo(const std::string& m) { log(LogLevel::Info, m); }
 inline void logWarn(const std::string& m) { log(LogLevel::Warn, m); }
 inline void logError(const std::string& m) { log(LogLevel::Error, m); }
-// Appends to this file from now on ("" closes it).
-void setLogFile(const std::string& path);
+// Starts this run's log in this file, readable by the owner only; the
+// previous run's log moves aside to the same name with ".prev" before its
+// extension (game.log -> game.prev.log). A file that cannot be opened is
+// said on stderr and false comes back. "" closes the file.
+bool setLogFile(const std::string& path);
+// Where the previous run's log of this file goes.
+std::string previousLogPath(const std::string& path);
 // Hides log lines from stderr (tests keep their output readable); files still get them.
 void setLogQuiet(bool quiet);
+// At most `max` bytes of outside input fit to quote in a log line: control
+// bytes, quotes, backslashes and bytes above ASCII escaped as \xNN, and "..."
+// when cut short.
+std::string excerpt(std::string_view text, std::size_t max = 24);
 // Optional observer that sees every line (tests).
 void setLogHook(void (*hook)(LogLevel, const std::string&));
 

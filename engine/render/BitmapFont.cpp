@@ -1,9 +1,12 @@
 #include "engine/render/BitmapFont.h"
 
 #include <charconv>
+#include <cstddef>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -52,6 +55,9 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
+// Enough of a page file name to find it.
+constexpr std::size_t kFileShown = 64;
+
 struct ParseError {
     std::string message;
 };
@@ -74,12 +80,12 @@ std::string splitLine(const std::string& line, Fields& fields) {
         const std::size_t keyStart = i;
         while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
         std::string key = line.substr(keyStart, i - keyStart);
-        if (i >= n || line[i] != '=') throw ParseError{"expected key=value, got \"" + key + "\""};
+        if (i >= n || line[i] != '=') throw ParseError{"expected key=value, got \"" + excerpt(key) + "\""};
         ++i;
         std::string value;
         if (i < n && line[i] == '"') {
             const std::size_t close = line.find('"', i + 1);
-            if (close == std::string::npos) throw ParseError{"unterminated quote in " + key};
+            if (close == std::string::npos) throw ParseError{"unterminated quote in " + excerpt(key)};
             value = line.substr(i + 1, close - i - 1);
             i = close + 1;
         } else {
@@ -103,7 +109,7 @@ long long number(const Fields& f, const std::string& key, bool required, long lo
     const char* e = b + it->second.size();
     auto [p, ec] = std::from_chars(b, e, v);
     if (ec != std::errc() || p != e || v < -1000000000LL || v > 1000000000LL)
-        throw ParseError{"bad number " + key + "=" + it->second};
+        throw ParseError{"bad number " + key + "=\"" + excerpt(it->second) + "\""};
     return v;
 }
 
@@ -175,7 +181,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, const std
                 const int amount = toInt(number(f, "amount", true));
                 font->kerning_[(static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint64_t>(b)] = amount;
             } else if (tag != "chars" && tag != "kernings") {
-                throw ParseError{"unknown line \"" + tag + "\""};
+                throw ParseError{"unknown line \"" + excerpt(tag) + "\""};
             }
         }
         lineNo = 0;
@@ -203,9 +209,11 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, const std
         try {
             tex = loadPage ? loadPage(file) : nullptr;
         } catch (const std::exception& e) {
-            throw std::runtime_error("bitmap font " + name + ": page " + file + ": " + e.what());
+            throw std::runtime_error("bitmap font " + name + ": page \"" + excerpt(file, kFileShown) + "\": " + e.what());
         }
-        if (!tex) throw std::runtime_error("bitmap font " + name + ": page image " + file + " is missing");
+        if (!tex)
+            throw std::runtime_error("bitmap font " + name + ": page image \"" + excerpt(file, kFileShown) +
+                                     "\" is missing");
         font->pages_.push_back(std::move(tex));
         font->pageFiles_.push_back(file);
     }

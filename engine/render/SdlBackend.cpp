@@ -64,6 +64,17 @@ SdlBackend::SdlBackend(const Options& options, int width, int height)
         subsystems_ = 0;
         throw sdlError(options.headless ? "cannot start SDL" : "cannot open a window (try --headless)");
     }
+    if (!options.headless) {
+        // With no display reachable SDL falls back to drivers that show nothing.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name.empty() || name == "offscreen" || name == "dummy") {
+            SDL_QuitSubSystem(subsystems_);
+            subsystems_ = 0;
+            throw std::runtime_error("no display to show the game on (video driver \"" + name +
+                                     "\" shows nothing); use --headless to run without a window");
+        }
+    }
     IMG_Init(IMG_INIT_PNG);
 
     if (options.headless) {
@@ -73,8 +84,21 @@ SdlBackend::SdlBackend(const Options& options, int width, int height)
         if (!renderer_) throw sdlError("cannot make the software renderer");
     } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("sanguo-gates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_, h_, flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        SDL_Rect screen{0, 0, 0, 0};
+        if (options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+            // Opened at the screen's size: without a window manager to honour
+            // the full-screen request the window keeps the size it opened with.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            x = screen.x;
+            y = screen.y;
+            w_ = screen.w;
+            h_ = screen.h;
+        } else {
+            if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (SDL_GetDisplayUsableBounds(0, &screen) == 0) fitInto(screen.w, screen.h);
+        }
+        window_ = SDL_CreateWindow("sanguo-gates", x, y, w_, h_, flags);
         if (!window_) throw sdlError("cannot open a window (try --headless)");
         renderer_ = SDL_CreateRenderer(window_, -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
@@ -106,7 +130,24 @@ SdlBackend::~SdlBackend() {
     if (subsystems_) SDL_QuitSubSystem(subsystems_);
 }
 
+void SdlBackend::fitInto(int screenW, int screenH) {
+    if (screenW <= 0 || screenH <= 0 || (w_ <= screenW && h_ <= screenH)) return;
+    // The same shape, as large as the screen allows.
+    if (static_cast<long>(screenW) * h_ <= static_cast<long>(screenH) * w_) {
+        h_ = static_cast<int>(static_cast<long>(h_) * screenW / w_);
+        w_ = screenW;
+    } else {
+        w_ = static_cast<int>(static_cast<long>(w_) * screenH / h_);
+        h_ = screenH;
+    }
+}
+
 void SdlBackend::updateSize() {
+    // The output size is that of the bound target: unbind a texture first.
+    if (ctx_) {
+        ctx_->flushPending();
+        ctx_->bindTarget(nullptr);
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
         w_ = w;
@@ -162,9 +203,9 @@ void SdlBackend::pollEvents(App& app) {
 
 Graphics& SdlBackend::beginFrame() {
     ctx_->flushPending();
+    ctx_->bindTarget(nullptr);
     if (window_) updateSize();
     frame_->restart(w_, h_);
-    ctx_->bindTarget(nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -14,8 +14,8 @@ namespace engine {
 class SdlContext;
 class SdlGraphics;
 
-// The SDL back end: a GPU-rendered window (resizable, 1280x720, or the whole
-// desktop with --fullscreen), or with --headless SDL's software renderer into
+// The SDL back end: a GPU-rendered window (resizable, 1280x720 or as much of
+// it as the screen holds, or the whole screen with --fullscreen), or with --headless SDL's software renderer into
 // a memory surface. Feeds keys, game controllers, resizes, hiding and quit to
 // the app.
 class SdlBackend : public Backend {
@@ -43,6 +43,7 @@ public:
     Bitmap readTexture(const Texture& texture);
     bool headless() const { return surface_ != nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
     // Geometry calls and quads of the last finished frame.
     long lastGeometryCalls() const { return lastCalls_; }
     long lastQuads() const { return lastQuads_; }
@@ -54,6 +55,8 @@ public:
 private:
     void readOutput(Bitmap& out, const SDL_Rect* rect);
     void updateSize();
+    // Shrinks the window size to fit a screen of this size, keeping its shape.
+    void fitInto(int screenW, int screenH);
 
     Options options_;
     SDL_Window* window_ = nullptr;

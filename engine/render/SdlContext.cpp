@@ -34,6 +34,10 @@ void SdlContext::bindTarget(SDL_Texture* target) {
     bound_ = target;
 }
 
+void SdlContext::forgetTarget(SDL_Texture* target) {
+    if (bound_ == target) bindTarget(nullptr);
+}
+
 void SdlContext::release() {
     pending = nullptr;
     renderer = nullptr;

@@ -28,6 +28,9 @@ public:
     void flushPending();
     // Binds a render target (null: the window or the memory surface).
     void bindTarget(SDL_Texture* target);
+    // A texture about to go: SDL unbinds it, and so must we, or a new
+    // texture at the same address would be taken as bound already.
+    void forgetTarget(SDL_Texture* target);
     void release();
 
 private:

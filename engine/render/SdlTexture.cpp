@@ -11,6 +11,7 @@ SdlTexture::~SdlTexture() {
     // The renderer frees its textures itself when it goes first.
     if (tex_ && context_->renderer) {
         context_->flushPending();
+        context_->forgetTarget(tex_);
         SDL_DestroyTexture(tex_);
     }
 }

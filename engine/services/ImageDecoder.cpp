@@ -3,20 +3,95 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
 namespace engine {
 
+namespace {
+
+unsigned byteAt(const std::string& b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
+unsigned long be16(const std::string& b, std::size_t i) { return (byteAt(b, i) << 8) | byteAt(b, i + 1); }
+unsigned long le16(const std::string& b, std::size_t i) { return byteAt(b, i) | (byteAt(b, i + 1) << 8); }
+unsigned long le24(const std::string& b, std::size_t i) { return le16(b, i) | (byteAt(b, i + 2) << 16); }
+unsigned long be32(const std::string& b, std::size_t i) { return (be16(b, i) << 16) | be16(b, i + 2); }
+unsigned long le32(const std::string& b, std::size_t i) { return le16(b, i) | (le16(b, i + 2) << 16); }
+bool startsWith(const std::string& b, std::size_t at, const char* magic) {
+    return b.compare(at, std::strlen(magic), magic) == 0;
+}
+
+std::optional<std::pair<long, long>> jpegSize(const std::string& b) {
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (byteAt(b, i) != 0xFF) return std::nullopt;
+        const unsigned marker = byteAt(b, i + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {  // no length
+            i += 2;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > b.size()) return std::nullopt;
+            return std::make_pair(static_cast<long>(be16(b, i + 7)), static_cast<long>(be16(b, i + 5)));
+        }
+        i += 2 + be16(b, i + 2);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::pair<long, long>> ImageDecoder::headerSize(const std::string& b) {
+    auto size = [](unsigned long w, unsigned long h) {
+        return std::make_optional(std::make_pair(static_cast<long>(w), static_cast<long>(h)));
+    };
+    if (b.size() >= 24 && startsWith(b, 0, "\x89PNG\r\n\x1a\n") && startsWith(b, 12, "IHDR"))
+        return size(be32(b, 16), be32(b, 20));
+    if (b.size() >= 10 && (startsWith(b, 0, "GIF87a") || startsWith(b, 0, "GIF89a")))
+        return size(le16(b, 6), le16(b, 8));
+    if (b.size() >= 4 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8) return jpegSize(b);
+    if (b.size() >= 30 && startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP")) {
+        if (startsWith(b, 12, "VP8 ")) return size(le16(b, 26) & 0x3FFF, le16(b, 28) & 0x3FFF);
+        if (startsWith(b, 12, "VP8L")) {
+            const unsigned long bits = le32(b, 21);
+            return size((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+        }
+        if (startsWith(b, 12, "VP8X")) return size(le24(b, 24) + 1, le24(b, 27) + 1);
+        return std::nullopt;
+    }
+    if (b.size() >= 26 && startsWith(b, 0, "BM")) {
+        // Stored bottom-up or top-down: the sign only says which.
+        const auto h = static_cast<std::int32_t>(le32(b, 22));
+        return size(le32(b, 18), h < 0 ? 0UL - static_cast<unsigned long>(h) : static_cast<unsigned long>(h));
+    }
+    return std::nullopt;
+}
+
 Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
+    auto refuseLarge = [&name](long w, long h) {
+        if (w > kMaxSide || h > kMaxSide)
+            throw std::runtime_error("image \"" + name + "\" is " + std::to_string(w) + "x" + std::to_string(h) +
+                                     ", larger than the " + std::to_string(kMaxSide) + "x" +
+                                     std::to_string(kMaxSide) + " a texture can hold");
+    };
+    if (const auto header = headerSize(bytes)) refuseLarge(header->first, header->second);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("image \"" + name + "\" is too large a file");
     static std::once_flag init;
     std::call_once(init, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(rw ? IMG_Load_RW(rw, 1) : nullptr,
                                                                      SDL_FreeSurface);
     if (!loaded) throw std::runtime_error("image \"" + name + "\" cannot be decoded: " + IMG_GetError());
+    refuseLarge(loaded->w, loaded->h);  // a format whose header was not read
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
         SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
     if (!rgba) throw std::runtime_error("image \"" + name + "\" cannot be converted: " + SDL_GetError());

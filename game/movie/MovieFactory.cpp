@@ -1,9 +1,13 @@
 #include "game/movie/MovieFactory.h"
 
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <string_view>
 
+#include "engine/core/Log.h"
 #include "game/movie/SheetSprite.h"
 #include "game/util/Utils.h"
 
@@ -20,6 +24,19 @@ double realAttr(const pugi::xml_node& node, const char* name, double fallback) {
     if (!a) return fallback;
     const double v = Utils::realReading(a.value());
     return std::isnan(v) || v == 0 ? fallback : v;
+}
+
+// The leading integer of a coordinate; blank reads as absent (0), and a
+// text with no leading integer at all is no coordinate.
+std::optional<int> coordinateReading(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return 0;
+    const double v = Utils::integerReading(text);
+    if (std::isnan(v)) return std::nullopt;
+    return Utils::toInt(v);
+}
+
+bool insideAtlas(long x, long y, long w, long h, const engine::Texture& atlas) {
+    return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= atlas.width() && y + h <= atlas.height();
 }
 
 std::string animationName(const std::string& path) {
@@ -92,10 +109,24 @@ std::shared_ptr<MovieSymbol> MovieFactory::parse(const std::string& sheetName, c
             symbol->set(current, list);
         }
         const bool rotated = std::string(frame.attribute("r").value()) == "y";
-        auto record = std::make_shared<ItemSymbol>(frameKey(path), atlas, intAttr(frame, "x"), intAttr(frame, "y"),
-                                                   intAttr(frame, "w"), intAttr(frame, "h"), rotated);
-        record->setOffset(intAttr(frame, "oX"), intAttr(frame, "oY"), anchorX, anchorY, intAttr(frame, "oW"),
-                          intAttr(frame, "oH"), scale);
+        auto coordinate = [&](const char* attr) {
+            pugi::xml_attribute a = frame.attribute(attr);
+            if (!a) return 0;
+            const std::optional<int> v = coordinateReading(a.value());
+            if (!v)
+                throw std::runtime_error("sprite sheet \"" + sheetName + ".xml\": frame \"" + path + "\" has " +
+                                         attr + "=\"" + engine::excerpt(a.value()) + "\", not a number");
+            return *v;
+        };
+        const int x = coordinate("x"), y = coordinate("y"), w = coordinate("w"), h = coordinate("h");
+        if (atlas && !insideAtlas(x, y, w, h, *atlas))
+            throw std::runtime_error("sprite sheet \"" + sheetName + ".xml\": frame \"" + path + "\" at " +
+                                     std::to_string(x) + "," + std::to_string(y) + " of " + std::to_string(w) + "x" +
+                                     std::to_string(h) + " lies outside its " + std::to_string(atlas->width()) +
+                                     "x" + std::to_string(atlas->height()) + " atlas");
+        auto record = std::make_shared<ItemSymbol>(frameKey(path), atlas, x, y, w, h, rotated);
+        record->setOffset(coordinate("oX"), coordinate("oY"), anchorX, anchorY, coordinate("oW"), coordinate("oH"),
+                          scale);
         list->push_back(record);
         symbol->addImage(record->name, record);
     }

@@ -9,6 +9,7 @@
 #include "engine/services/Loader.h"
 #include "game/GameContext.h"
 #include "game/SoundManager.h"
+#include "game/display/Label.h"
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
 #include "game/scene/PreloadScene.h"
@@ -26,6 +27,13 @@ engine::Entity& centred(engine::Entity& parent, const SheetSprite& sheet, const 
     img.centerAnchor();
     img.setXY(x, y);
     return e;
+}
+
+// The file of an asset as the pack folder holds it.
+std::string fileOf(const engine::Manifest& manifest, const std::string& asset) {
+    for (const auto& e : manifest.entries())
+        if (e.name == asset) return engine::Manifest::pathOf(e.address);
+    return asset;
 }
 
 }  // namespace
@@ -73,6 +81,16 @@ void LoadingScene::build() {
     text.setScale(0.8);
 }
 
+void LoadingScene::showFailure(const std::string& file) {
+    failedLine = &owner()->addChild("failed");
+    auto& label = failedLine->add<Label>();
+    label.set_textColor(0xFF6060);
+    label.set_size(20);
+    label.set_text("加载失败：" + file);
+    label.centerAnchor();
+    label.setXY(640, 580);
+}
+
 double LoadingScene::visibleWidth() const {
     const engine::Sprite* s = mask ? mask->sprite() : nullptr;
     return s && s->scissor ? s->scissor->w : 0;
@@ -97,9 +115,13 @@ void LoadingScene::loadManifest(const engine::Manifest& manifest) {
                        SoundManager::pack = pack;
                        ctx_.loadingEndTo(target_);
                    },
-                   [this, label = held->label()](const std::string& asset, const std::string& message) {
-                       // The screen stays where the bar stopped; the log says why.
-                       if (failedAsset_.empty()) failedAsset_ = asset;
+                   [this, held, label = held->label()](const std::string& asset, const std::string& message) {
+                       // The screen stays where the bar stopped; the log says why, and
+                       // one line on the screen names the first file that failed.
+                       if (failedAsset_.empty()) {
+                           failedAsset_ = asset;
+                           showFailure(fileOf(*held, asset));
+                       }
                        engine::logError("loading screen: pack \"" + label + "\" cannot load \"" + asset +
                                         "\": " + message);
                    }});

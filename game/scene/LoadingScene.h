@@ -43,10 +43,13 @@ public:
     // Whether the load has begun (after the 100 ms wait) and the file that failed, if one did.
     bool loading() const { return loading_; }
     const std::string& failedAsset() const { return failedAsset_; }
+    // The line naming that file on the screen (a Label), once a file failed.
+    engine::Entity* failedLine = nullptr;
 
 private:
     void build();
     void setVisibleWidth(double w);
+    void showFailure(const std::string& file);
 
     GameContext& ctx_;
     std::optional<engine::Manifest> manifest_;

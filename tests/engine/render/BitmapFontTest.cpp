@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "RenderFixture.h"
+#include "engine/core/Log.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/TextSprite.h"
 
@@ -198,7 +199,7 @@ TEST(BitmapFont, MalformedFilesFailNamingTheFile) {
         {"no line height", "common base=3 pages=1\npage id=0 file=\"a.png\"\n", "line 1: missing lineHeight"},
         {"bad number", "common lineHeight=10 pages=1\npage id=0 file=\"a.png\"\nchar id=65 x=abc y=0 width=1 "
                        "height=1 xoffset=0 yoffset=0 xadvance=1\n",
-         "line 3: bad number x=abc"},
+         "line 3: bad number x=\"abc\""},
         {"unterminated quote", "common lineHeight=10 pages=1\npage id=0 file=\"a.png\n", "unterminated quote"},
         {"char on a missing page", "common lineHeight=10 pages=1\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 "
                                    "width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=3\n",
@@ -221,6 +222,29 @@ TEST(BitmapFont, MalformedFilesFailNamingTheFile) {
             EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
         }
     }
+    // Garbage is quoted short and escaped, never copied raw into the message.
+    const std::string junk = std::string("\x89PNG\r\n\x1a\n", 8);
+    const std::string garbage[] = {
+        junk + std::string(5000, '\xff'),
+        "common lineHeight=10 " + std::string(3000, 'k') + "\x1b[31m\x01 x=1\n",
+        "common lineHeight=10 pages=1\npage id=0 file=\"a.png\"\nchar id=\x07\x1b[2J" + std::string(900, '9') + "\n",
+        "common lineHeight=10 pages=1\npage id=0 file=\"\x1b]0;\xe4\xb8\xad" + std::string(4000, 'p') + "\"\n",
+    };
+    for (const std::string& text : garbage) {
+        try {
+            BitmapFont::parse("junk.fnt", text, [](const std::string&) { return nullptr; });
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("junk.fnt"), std::string::npos) << m;
+            EXPECT_LT(m.size(), 200u) << m;
+            for (const char ch : m) {
+                const auto c = static_cast<unsigned char>(ch);
+                ASSERT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << int(c) << " in: " << engine::excerpt(m, 200);
+            }
+        }
+    }
+
     // A page image the loader does not have.
     try {
         BitmapFont::parse("two-pages.fnt", good, [](const std::string& f) -> std::shared_ptr<engine::Texture> {

@@ -137,7 +137,7 @@ TEST_F(SheetImage, FrameSizesBeyondAnyTextureAreBounded) {
     auto tex = MovieFactory(pack).getMovie("odd")->getTexture("tiny/0");
     EXPECT_LE(tex->width(), 16384);
     EXPECT_LE(tex->height(), 16384);
-    pack->addFile("wide.xml", "<s><f n=\"wide/0.png\" r=\"y\" w=\"2147483647\" h=\"2\" oY=\"2\"/></s>");
+    pack->addFile("wide.xml", "<s><f n=\"wide/0.png\" r=\"y\" w=\"2\" h=\"2\" oW=\"2\" oH=\"2147483647\"/></s>");
     pack->addTexture("wide", atlas);
     auto wide = MovieFactory(pack).getMovie("wide")->getTexture("wide/0");
     EXPECT_LE(wide->height(), 16384);

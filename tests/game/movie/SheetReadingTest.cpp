@@ -101,7 +101,7 @@ TEST(SheetReading, FrameRecordSizesOffsetsAndDrawingStart) {
         {"w=\"20\" h=\"50\" r=\"y\" oW=\"0\" oH=\"0\"", "", 50, 20, 0, 20},
         // The anchor is in drawn pixels, the offset in atlas pixels.
         {"w=\"8\" h=\"8\" oX=\"4\" oY=\"6\" oW=\"30\" oH=\"30\"", "scale=\"2\" anchorX=\"10\"", 30, 30, -8, 3},
-        {"w=\"8\" h=\"8\" oX=\"oops\" oY=\" 6.9\"", "anchorY=\"2\"", 8, 8, 0, 4},
+        {"w=\"8\" h=\"8\" oX=\" \" oY=\" 6.9\"", "anchorY=\"2\"", 8, 8, 0, 4},
     };
     for (const Case& c : cases) {
         auto r = parseOne(c.frame, c.root);
@@ -111,12 +111,41 @@ TEST(SheetReading, FrameRecordSizesOffsetsAndDrawingStart) {
         EXPECT_DOUBLE_EQ(r->staX, c.staX);
         EXPECT_DOUBLE_EQ(r->staY, c.staY);
     }
-    auto r = parseOne("x=\" 12px\" y=\"-3\" w=\"7.9\" h=\"\"");
+    auto r = parseOne("x=\" 12px\" y=\"+3\" w=\"7.9\" h=\"\"");
     EXPECT_EQ(r->x, 12);
-    EXPECT_EQ(r->y, -3);
+    EXPECT_EQ(r->y, 3);
     EXPECT_EQ(r->width, 7);
     EXPECT_EQ(r->height, 0);
     EXPECT_FALSE(r->rotated);
+}
+
+// A frame must lie inside the 64 x 64 atlas and have numbers where numbers
+// go; the sheet is refused naming itself and the frame.
+TEST(SheetReading, FramesOutsideTheAtlasOrWithoutNumbersAreRefused) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"x=\"-1\" w=\"4\" h=\"4\"", "outside its 64x64 atlas"},
+        {"y=\"60\" w=\"4\" h=\"5\"", "outside its 64x64 atlas"},
+        {"x=\"1\" w=\"64\" h=\"4\"", "outside its 64x64 atlas"},
+        {"w=\"-4\" h=\"4\"", "outside its 64x64 atlas"},
+        {"x=\"2147483647\" w=\"2147483647\" h=\"1\"", "outside its 64x64 atlas"},
+        {"w=\"abc\" h=\"4\"", "w=\"abc\", not a number"},
+        {"w=\"4\" h=\"4\" oX=\"oops\"", "oX=\"oops\", not a number"},
+        {"w=\"4\" h=\"4\" oH=\"\x01\x1b[2J\"", "oH=\"\\x01\\x1b[2J\", not a number"},
+    };
+    for (const auto& [attrs, message] : refused) {
+        try {
+            parseOne(attrs);
+            ADD_FAILURE() << attrs << ": taken";
+        } catch (const std::runtime_error& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("\"hero.xml\": frame \"run/1.png\""), std::string::npos) << m;
+            EXPECT_NE(m.find(message), std::string::npos) << m;
+        }
+    }
+    // Up to the atlas's edge is inside.
+    auto r = parseOne("x=\"60\" y=\"56\" w=\"4\" h=\"8\" oX=\"-2\"");
+    EXPECT_EQ(r->x, 60);
+    EXPECT_EQ(r->offsetX, -2);
 }
 
 TEST(SheetReading, FactoryParsesEachSheetOnceAndHandsOutNewSprites) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Script.h"
 #include "engine/render/TextSprite.h"
+#include "game/display/Label.h"
 #include "game/scene/LoadingScene.h"
 
 namespace {
@@ -76,12 +77,24 @@ TEST_F(LoadingScreen, WithoutAManifestTheBarWaitsAHundredMillisecondsForOne) {
     EXPECT_GT(screen.visibleWidth(), 30);
 }
 
-// A file that cannot be read stops the bar and names the file; the screen stays.
+// A file that cannot be read stops the bar and names the file, in the log
+// and in one line on the screen; the screen stays.
 TEST_F(LoadingScreen, AFailedFileIsNamedAndTheScreenStays) {
-    LoadingScene& screen = show(barManifest(true));
+    engine::Manifest manifest = barManifest(true);
+    manifest.add({"bar/lost.txt", "bar/lost.txt?v=0", engine::Loader::kBytesPerTurn, engine::AssetKind::Data});
+    LoadingScene& screen = show(manifest);
     engine::Entity* shown = topScene();
+    EXPECT_EQ(shown->find("failed"), nullptr);
     driver->advanceMs(1000);
     EXPECT_EQ(screen.failedAsset(), "bar/gone.txt");
+    ASSERT_NE(screen.failedLine, nullptr);
+    auto* line = screen.failedLine->get<Label>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line->text.find("bar/gone.txt"), std::string::npos) << line->text;
+    EXPECT_GT(line->get_width(), 0);
+    int lines = 0;
+    for (const engine::Entity* child : shown->children()) lines += child->name == "failed";
+    EXPECT_EQ(lines, 1);
     EXPECT_EQ(ctx->pack, menu);
     EXPECT_EQ(topScene(), shown);
     EXPECT_NEAR(screen.visibleWidth(), screen.loadingWidth, 1e-3);  // every listed byte was tried

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/render/SdlBackend.h"
+#include "game/scene/LoadingScene.h"
 #include "game/scene/StartScene.h"
 
 namespace {
@@ -56,6 +57,20 @@ TEST_F(ScreenShots, PreloadTitleAndOpening) {
     c.enterStartScene(bootstrap);
     driver->step();
     shot("title");
+}
+
+// The loading screen stopped by a file that is not there.
+TEST_F(ScreenShots, LoadingScreenWithAFailedFile) {
+    startRun();
+    Utils::useAssetList(engine::AssetList::parse("{}", "scenes fixture", std::string(SG_FIXTURE_DIR) + "/scenes"));
+    engine::Manifest manifest("menu");
+    manifest.add({"soldier/castle2", "soldier/castle2.png?v=0", 100, engine::AssetKind::Png});
+    auto e = std::make_unique<engine::Entity>("loading");
+    e->add<engine::Sprite>().setScale(0.75);
+    e->add<LoadingScene>(*ctx, manifest, "HomeScene");
+    director->unwindToScene(std::move(e));
+    driver->advanceMs(1000);
+    shot("loading-failed");
 }
 
 }  // namespace
