@@ -12,6 +12,7 @@
 #include "game/battle/ui/TalkUI.h"
 #include "game/display/MyPatternSprite.h"
 #include "game/gui/CDButton.h"
+#include "game/movie/TextureImage.h"
 #include "game/scene/Prompt.h"
 #include "game/vo/SkillVo.h"
 #include "tests/game/battle/BattleWorld.h"
@@ -444,6 +445,19 @@ TEST_F(BattlePlay, KeysEndTheStoryEarlyAndTheFirstTimersThenDoNothing) {
     EXPECT_EQ(talk.textToSayIter, 2);
 }
 
+TEST_F(BattlePlay, ASpeakerMissingFromTheSheetIsLoggedAndTheLineShowsWithoutHim) {
+    ASSERT_TRUE(enter(1));
+    engine::Entity& layer = scene->talkEntity->addChild("story");
+    TalkUI& talk = layer.add<TalkUI>(*scene, std::vector<std::string>{"来将通名,1,me", "无名之辈,-1,h999"});
+    tap("Enter");
+    EXPECT_EQ(talk.textToSayIter, 1);
+    EXPECT_TRUE(game->logged("h999"));
+    EXPECT_FALSE(talk.imgyou->visible);
+    EXPECT_FALSE(talk.imgme->visible);
+    tap("Enter");
+    EXPECT_TRUE(talk.dialogueEnded());
+}
+
 // --- the first-run road ---
 
 TEST_F(BattlePlay, TheFirstRunRoadReachesTheHintAndRightMovesTheTutorialOn) {
@@ -483,6 +497,18 @@ TEST_F(BattlePlay, TheFirstRunRoadReachesTheHintAndRightMovesTheTutorialOn) {
     EXPECT_EQ(tsc.getCurrentStepDesc(), "YINGMING1");
     EXPECT_FALSE(scene->paused);
     EXPECT_TRUE(hud().rageResetPending());
+}
+
+TEST_F(BattlePlay, TheMovementHintDoesNotPauseABattleAlreadyLost) {
+    game.reset();
+    game = std::make_unique<Harness>(Harness::Setup().withSeed(3));
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 3000));
+    scene = game->topScene()->get<GameScene>();
+    hero()->hurt(1e9);
+    game->driver().advanceMs(2000);
+    EXPECT_FALSE(hud().bWaitKeyDown);
+    EXPECT_EQ(game->context()->_tsc->fatherOfMaskEntity(), nullptr);
+    ASSERT_TRUE(waitForResult());
 }
 
 TEST_F(BattlePlay, WinningGateOneBeforeTheTutorialGotThereEndsItsBattleSteps) {
