@@ -511,3 +511,11 @@ void GameScene::logHit(GameObject& target, double damage, bool critical) {
     hitAttacker_ = -1;
     hitKind_ = "other";
 }
+
+void GameScene::freezeObjects(bool on) {
+    if (!objLayer) return;
+    objectFreezes_ = std::max(0, objectFreezes_ + (on ? 1 : -1));
+    auto* ts = objLayer->get<engine::TimeScale>();
+    if (!ts) ts = &objLayer->add<engine::TimeScale>(1);
+    ts->scale.set(objectFreezes_ > 0 ? 0 : 1);
+}

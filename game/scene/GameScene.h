@@ -87,6 +87,9 @@ public:
     void setHitSource(GameObject* attacker, const char* kind);
     void logHit(GameObject& target, double damage, bool critical);
     double cameraX() const { return camera_; }
+    // Stops or restarts every unit; counted, so the units move again only when
+    // every freeze has been lifted.
+    void freezeObjects(bool on);
     // Lines of the story of the gate, "text,camp,who" each.
     const std::vector<std::string>& storyLines() const { return story_; }
 
@@ -128,6 +131,7 @@ public:
     engine::Entity* talkEntity = nullptr;
 
 private:
+    int objectFreezes_ = 0;
     void spawnUnit(const TollgateObjVo& row, const std::shared_ptr<class ObjectVo>& vo);
     void spawnReinforcements(int slot, const std::shared_ptr<class ObjectVo>& vo);
     void startCountdown(double seconds);

@@ -4,6 +4,9 @@
 
 #include "engine/core/Entity.h"
 #include "game/GameContext.h"
+#include "game/TutorialStepsController.h"
+#include "game/battle/Hero.h"
+#include "game/battle/ui/BattleUI.h"
 #include "game/battle/Boss.h"
 #include "game/battle/ai/CoolDownTimer.h"
 #include "game/scene/GameScene.h"
@@ -66,6 +69,20 @@ void NewStateMachine::update() {
         castDrawn();
     }
     moveTo(moveDirection);
+    tutorialHook();
+}
+
+void NewStateMachine::tutorialHook() {
+    GameScene& scene = *_owner.scene;
+    GameContext& ctx = scene.context();
+    GameObject* h = scene.mainRole.get();
+    if (!h || !ctx._tsc || !(std::abs(_owner.x.get() - h->x.get()) < 500)) return;
+    if (ctx._tsc->getCurrentStepDesc() != "LVBU_PREPARE" || !scene.tutorialMayPause()) return;
+    ctx._tsc->gotoToNextStep();
+    ctx._tsc->showMask(scene.owner(), 820, 410, 72, 80);
+    ctx._tsc->showText(scene.owner(), "攻击或被打时，都能积攒怒气，当怒气值满时，\n就能放大招了！", 10, 300);
+    if (scene.ui) scene.ui->makeFullQi();
+    scene.pauseGame(true);
 }
 
 void NewStateMachine::castDrawn() {

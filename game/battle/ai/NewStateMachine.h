@@ -21,6 +21,8 @@ public:
     NewStateMachine(Boss& owner, GameObject* hero);
 
     void update();
+    // Near the hero at "LVBU_PREPARE": the rage hint, full rage and a paused world.
+    void tutorialHook();
     void stop();
     void moveForward();
     void moveBack();

@@ -10,6 +10,7 @@
 #include "game/battle/spell/PhoenixSpell.h"
 #include "game/battle/spell/PoidrtSpell.h"
 #include "game/battle/spell/RockFall.h"
+#include "game/battle/spell/UltimateSkill.h"
 #include "game/battle/spell/WhirlwindSpell.h"
 #include "game/movie/SheetSprite.h"
 #include "game/scene/GameScene.h"
@@ -29,6 +30,7 @@ std::map<std::string, Spell::Maker>& Spell::makers() {
         {"PoidrtSpell", [] { return std::make_unique<PoidrtSpell>(); }},
         {"RockFall", [] { return std::make_unique<RockFall>(); }},
         {"WhirlwindSpell", [] { return std::make_unique<WhirlwindSpell>(); }},
+        {"UltimateSkill", [] { return std::make_unique<UltimateSkill>(); }},
     };
     return m;
 }
