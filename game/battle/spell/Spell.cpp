@@ -4,6 +4,7 @@
 
 #include "engine/core/Entity.h"
 #include "game/battle/GameObject.h"
+#include "game/battle/spell/BigWind.h"
 #include "game/battle/spell/CureAll.h"
 #include "game/battle/spell/IceSpell.h"
 #include "game/battle/spell/PenetrateArrow.h"
@@ -23,6 +24,7 @@ double seconds(double t) { return std::isfinite(t) && t > 0 ? t : 0; }
 
 std::map<std::string, Spell::Maker>& Spell::makers() {
     static std::map<std::string, Maker> m = {
+        {"BigWind", [] { return std::make_unique<BigWind>(); }},
         {"CureAll", [] { return std::make_unique<CureAll>(); }},
         {"IceSpell", [] { return std::make_unique<IceSpell>(); }},
         {"PenetrateArrow", [] { return std::make_unique<PenetrateArrow>(); }},
