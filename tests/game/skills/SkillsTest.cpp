@@ -8,6 +8,8 @@
 
 #include "game/battle/buf/ComaBuf.h"
 #include "game/battle/buf/PoisonBuf.h"
+#include "game/battle/buf/WindBuf.h"
+#include "engine/core/TimeScale.h"
 #include "game/battle/spell/Spell.h"
 #include "game/movie/SheetSprite.h"
 #include "game/vo/SkillVo.h"
@@ -307,6 +309,113 @@ TEST_F(Skills, PhoenixBurnsABuildingTooAndItsCasterKilledMidChannelStaysDead) {
     EXPECT_FALSE(lvbu.alive());
     EXPECT_EQ(scene->coverLayer->find("fireball"), nullptr);
     EXPECT_NE(lvbu.mcPlayer->get_curAnimName().find("die"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+double objectScale(GameScene& scene) {
+    auto* ts = scene.objLayer->get<engine::TimeScale>();
+    return ts ? ts->scale.get() : 1;
+}
+
+TEST_F(Skills, TheUltimateFreezesEveryUnitThenItsWaveHitsEachEnemyAheadOnce) {
+    Hero& h = *hero();
+    h.setDirection(1);
+    const double hx = h.x.get();
+    // Out of the hero's own reach.
+    std::vector<Soldier*> ahead{&dummy(hx + 400), &dummy(hx + 900)};
+    Soldier& behind = dummy(hx - 300);
+    Building& tower = place<Building>("building", "b005", 1, -1, hx + 500);
+    // Enough HP to count the hits.
+    const double full = 1e6, towerFull = tower.HP.get();
+    for (Soldier* s : {ahead[0], ahead[1], &behind}) {
+        s->maxHP = full;
+        s->HP.set(full);
+        s->bNormal = false;
+    }
+    auto vo = skill("e009");
+    ASSERT_EQ(vo->className, "UltimateSkill");
+    h.castSpell(vo);
+    step(2);
+    EXPECT_EQ(objectScale(*scene), 0);
+    EXPECT_NE(scene->screenLayer->find("ultimateOverlay"), nullptr);
+    step(300);
+    EXPECT_EQ(objectScale(*scene), 1);
+    for (Soldier* s : ahead) EXPECT_DOUBLE_EQ(s->HP.get(), full - vo->atk1);
+    EXPECT_DOUBLE_EQ(behind.HP.get(), full);
+    EXPECT_DOUBLE_EQ(tower.HP.get(), towerFull);
+    EXPECT_EQ(scene->coverLayer->find("ultimateSkill"), nullptr);
+    EXPECT_EQ(scene->screenLayer->find("ultimateOverlay"), nullptr);
+    EXPECT_FALSE(h.curSkill.get());
+    EXPECT_TRUE(h.bNormal);
+}
+
+TEST_F(Skills, OverlappingUltimatesKeepTheUnitsFrozenUntilTheLastIsRemoved) {
+    Hero& h = *hero();
+    auto vo = skill("e009");
+    h.castSpell(vo);
+    step(2);
+    engine::Handle<Spell> first = h.curSkill;
+    h.castSpell(vo);
+    step(2);
+    engine::Handle<Spell> second = h.curSkill;
+    ASSERT_TRUE(first.get() && second.get() && first.get() != second.get());
+    first->release();
+    step(2);
+    EXPECT_EQ(objectScale(*scene), 0);
+    second->release();
+    step(2);
+    EXPECT_EQ(objectScale(*scene), 1);
+}
+
+TEST_F(Skills, TheCycloneWhirlsEachEnemyOnceAndLeavesItWhereTheWhirlEnds) {
+    ASSERT_TRUE(enterWith(1, "e004", "e007"));
+    Hero& h = *hero();
+    h.setDirection(1);
+    auto vo = skill("e004");
+    const double start = h.x.get() + vo->atkPos;
+    Soldier& caught = dummy(start + 100);
+    Soldier& beyond = dummy(start + 900);
+    Building& tower = place<Building>("building", "b005", 1, -1, start + 400);
+    const double full = caught.HP.get(), towerFull = tower.HP.get();
+    h.castSpell(vo);
+    step(30);
+    EXPECT_DOUBLE_EQ(caught.HP.get(), full - vo->atk1);
+    EXPECT_FALSE(caught.bNormal);
+    const auto* cyclone = scene->coverLayer->find("cyclone");
+    ASSERT_NE(cyclone, nullptr);
+    // The cyclone moves 5 px a frame after the whirl has placed the unit.
+    EXPECT_LE(std::abs(caught.x.get() - cyclone->sprite()->x.get()), 106);
+    step(120);
+    // Carried the whole way, hit only once; the end of the cast ends the whirl.
+    EXPECT_DOUBLE_EQ(caught.HP.get(), full - vo->atk1);
+    EXPECT_DOUBLE_EQ(beyond.HP.get(), full);
+    EXPECT_DOUBLE_EQ(tower.HP.get(), towerFull);
+    EXPECT_EQ(scene->coverLayer->find("cyclone"), nullptr);
+    const double left = caught.x.get();
+    EXPECT_GT(left, start + 600 - 100.5);
+    step(10);
+    EXPECT_TRUE(caught.bNormal);
+    EXPECT_DOUBLE_EQ(caught.mcPlayer->y.get(), 0);
+    EXPECT_FALSE(h.curSkill.get());
+}
+
+TEST_F(Skills, AWhirlOutlivingItsCycloneCirclesTheLastPlace) {
+    Soldier& s = dummy(hero()->x.get() + 400);
+    auto& e = scene->coverLayer->addChild("cyclone");
+    auto& c = e.add<engine::Sprite>();
+    c.setXY(s.x.get() + 50, 0);
+    s.addBuf(std::make_unique<WindBuf>(c.handle<engine::Sprite>(), 1));
+    step(10);
+    const double lastX = c.x.get();
+    e.dispose();
+    step(20);
+    EXPECT_LE(std::abs(s.x.get() - lastX), 100.5);
+    EXPECT_FALSE(s.bNormal);
+    step(40);
+    EXPECT_TRUE(s.bNormal);
 }
 
 }  // namespace
