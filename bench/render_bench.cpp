@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -16,7 +17,8 @@
 #include "engine/render/SdlContext.h"
 #include "engine/render/SdlGraphics.h"
 #include "engine/render/SdlTexture.h"
-#include "engine/render/SubTexture.h"
+#include "game/movie/ItemSymbol.h"
+#include "game/movie/TextureImage.h"
 
 namespace {
 
@@ -68,10 +70,11 @@ int main() {
     SDL_UpdateTexture(sdl, nullptr, pixels.data(), kAtlas * 4);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     auto atlas = std::make_shared<engine::SdlTexture>(ctx, sdl, kAtlas, kAtlas, false);
-    std::vector<std::shared_ptr<engine::Texture>> frames;
+    // A sheet's frame records, drawn by the game's frame image.
+    std::vector<std::shared_ptr<ItemSymbol>> frames;
     for (int f = 0; f < kFramesPerRow * kFramesPerRow; ++f)
-        frames.push_back(std::make_shared<engine::SubTexture>(atlas, f % kFramesPerRow * kFrame,
-                                                              f / kFramesPerRow * kFrame, kFrame, kFrame));
+        frames.push_back(std::make_shared<ItemSymbol>("f" + std::to_string(f), atlas, f % kFramesPerRow * kFrame,
+                                                      f / kFramesPerRow * kFrame, kFrame, kFrame, false));
     auto present = [&] { SDL_RenderPresent(renderer); };
 
     double ratioAt1000 = 0;
@@ -84,7 +87,7 @@ int main() {
             const Place p{static_cast<float>((i * 37) % 1240), static_cast<float>((i * 53) % 680),
                           static_cast<int>((i * 7) % frames.size())};
             places.push_back(p);
-            root.addChild().add<engine::ImageSprite>(frames[static_cast<std::size_t>(p.frame)]).setXY(p.x, p.y);
+            root.addChild().add<TextureImage>(frames[static_cast<std::size_t>(p.frame)]).setXY(p.x, p.y);
         }
         std::vector<SDL_Vertex> verts;
         std::vector<int> indices;
