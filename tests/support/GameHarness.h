@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Driver.h"
+#include "engine/services/FakeTransport.h"
 #include "engine/services/MemoryStore.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "engine/services/RecordingAudio.h"
@@ -82,6 +83,8 @@ public:
     // The running save; fails the test (and throws) before the context exists.
     SaveData& save() const;
     engine::MemoryStore& store() { return store_; }
+    // The game server's side of every request the game sent; none answers by itself.
+    engine::FakeTransport& server() { return *server_; }
 
     engine::RecordingAnalytics& analytics() { return analytics_; }
     std::vector<std::string> analyticsNames() const { return analytics_.names(); }
@@ -107,6 +110,7 @@ public:
 private:
     Setup setup_;
     engine::MemoryStore store_;
+    std::shared_ptr<engine::FakeTransport> server_ = std::make_shared<engine::FakeTransport>();
     engine::RecordingAnalytics analytics_;
     std::vector<std::string> logs_;
     std::vector<std::string> nativeCalls_;
