@@ -62,6 +62,7 @@ public:
     NullBackend(int w = 1280, int h = 720) : w_(w), h_(h) {}
     Graphics& beginFrame() override {
         graphics_ = NullGraphics();
+        graphics_.setArea(static_cast<float>(w_), static_cast<float>(h_));
         return graphics_;
     }
     void endFrame() override { lastDraws = graphics_.draws; }

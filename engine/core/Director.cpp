@@ -29,7 +29,7 @@ Entity& Director::unwindToScene(std::unique_ptr<Entity> scene, std::optional<Fad
     Sprite* s = added.sprite();
     if (!s) s = &added.add<Sprite>();
     s->alpha.set(0);
-    fading_ = &added;
+    fading_ = added.handle();
     fadeElapsed_ = 0;
     fade_ = *fade;
     if (!fade_.ease) fade_.ease = ease::linear;
@@ -37,18 +37,18 @@ Entity& Director::unwindToScene(std::unique_ptr<Entity> scene, std::optional<Fad
 }
 
 void Director::finishFade() {
-    Entity* scene = fading_;
-    fading_ = nullptr;
-    if (!scene || scene->disposed()) return;
+    Entity* scene = fading_.get();
+    fading_.reset();
+    if (!scene) return;
     if (Sprite* s = scene->sprite()) s->alpha.set(1);
     for (Entity* old : container_->children())
         if (old != scene) old->dispose();
 }
 
 void Director::onUpdate(double dt) {
-    if (!fading_) return;
-    if (fading_->disposed()) {
-        fading_ = nullptr;
+    Entity* scene = fading_.get();
+    if (!scene) {
+        fading_.reset();
         return;
     }
     fadeElapsed_ += dt;
@@ -56,7 +56,7 @@ void Director::onUpdate(double dt) {
         finishFade();
         return;
     }
-    if (Sprite* s = fading_->sprite()) s->alpha.set(fade_.ease(fadeElapsed_ / fade_.seconds));
+    if (Sprite* s = scene->sprite()) s->alpha.set(fade_.ease(fadeElapsed_ / fade_.seconds));
 }
 
 }  // namespace engine

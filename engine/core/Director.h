@@ -30,7 +30,7 @@ public:
 
     Entity* topScene() const;
     std::size_t sceneCount() const;
-    bool transitioning() const { return fading_ != nullptr; }
+    bool transitioning() const { return static_cast<bool>(fading_); }
     Entity& container() { return *container_; }
 
 private:
@@ -38,7 +38,7 @@ private:
 
     std::unique_ptr<Entity> pendingContainer_;  // held until attached
     Entity* container_ = nullptr;
-    Entity* fading_ = nullptr;  // the scene fading in
+    Handle<Entity> fading_;  // the scene fading in; it may dispose itself
     double fadeElapsed_ = 0;
     Fade fade_;
 };

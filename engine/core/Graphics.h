@@ -95,6 +95,15 @@ public:
     // Repeats the texture over w x h, the last tiles cut at the edge.
     virtual void drawPattern(const Texture& tex, float dx, float dy, float w, float h) = 0;
 
+    // The drawing area in device pixels (0 x 0: unknown, nothing is culled).
+    void setArea(float w, float h) {
+        areaW_ = w;
+        areaH_ = h;
+    }
+    // False when a rectangle in the current coordinates lies wholly outside
+    // the drawing area: drawing it would show nothing.
+    bool touches(const Rect& local) const;
+
     const Matrix& matrix() const { return top().m; }
     float alpha() const { return top().alpha; }
     BlendMode blendMode() const { return top().blend; }
@@ -123,6 +132,7 @@ private:
     std::vector<State> stack_;
     State* top_ = nullptr;
     State* end_ = nullptr;
+    float areaW_ = 0, areaH_ = 0;
 };
 
 // Counts what would be drawn; for logic tests and benchmarks.

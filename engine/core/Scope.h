@@ -18,14 +18,27 @@ public:
 
     // Registers a cleanup; on a cut scope it runs at once.
     void onCut(std::function<void()> cleanup);
+    // A cleanup that is dropped unrun once `watch` expires (its other side is
+    // gone), so short-lived connections do not pile up on a long-lived owner.
+    void onCut(std::function<void()> cleanup, std::weak_ptr<void> watch);
     void cut();
     bool alive() const { return token_ != nullptr; }
     // Expires when the scope is cut.
     std::weak_ptr<void> token() const { return token_; }
+    // Cleanups held (ones whose other side went may wait for the next sweep).
+    std::size_t size() const { return cleanups_.size(); }
 
 private:
+    struct Cleanup {
+        std::function<void()> fn;
+        std::weak_ptr<void> watch;
+        bool watched = false;
+    };
+    void add(Cleanup cleanup);
+
     std::shared_ptr<void> token_;
-    std::vector<std::function<void()>> cleanups_;
+    std::vector<Cleanup> cleanups_;
+    std::size_t sweepAt_ = 16;
 };
 
 }  // namespace engine

@@ -76,7 +76,8 @@ public:
     // Connection cut together with its owner.
     Connection connect(Scope& owner, Fn fn) {
         Connection c = connect(std::move(fn));
-        owner.onCut([c]() mutable { c.disconnect(); });
+        // Dropped from the owner once the listener is gone (disconnected, or the signal died).
+        owner.onCut([c]() mutable { c.disconnect(); }, state_->slots.back()->connected);
         return c;
     }
 
@@ -88,9 +89,14 @@ public:
             return;
         }
         state->emitting = true;
+        // A listener that throws ends the emission, and the ones queued behind
+        // it with it: none is delivered later as if it were new.
         struct Reset {
             State* s;
-            ~Reset() { s->emitting = false; }
+            ~Reset() {
+                s->emitting = false;
+                s->queue.clear();
+            }
         } reset{state.get()};
         run(*state, args...);
         while (!state->queue.empty()) {

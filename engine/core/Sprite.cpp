@@ -75,7 +75,8 @@ void drawTree(Entity& e, Graphics& g) {
         if (alpha < 1) g.multiplyAlpha(static_cast<float>(alpha));
         if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
-        s->draw(g);
+        Rect bounds;
+        if (!s->pictureBounds(bounds) || g.touches(bounds)) s->draw(g);
     }
     for (auto& child : e.childSlots())
         if (child) drawTree(*child, g);

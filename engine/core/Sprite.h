@@ -34,6 +34,12 @@ public:
     virtual float naturalHeight() const { return 0; }
     // Draws the sprite's own picture at its local origin.
     virtual void draw(Graphics& g) { (void)g; }
+    // The rectangle the picture covers in local coordinates, for kinds that
+    // know it exactly; a picture wholly off the drawing area is then not drawn.
+    virtual bool pictureBounds(Rect& out) const {
+        (void)out;
+        return false;
+    }
 
     Sprite& setXY(double nx, double ny);
     Sprite& setScale(double s);

@@ -1,23 +1,29 @@
 #include "engine/core/Timers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+const auto later = [](const auto& a, const auto& b) { return a > b; };
+}  // namespace
+
 TimerId Timers::schedule(Scope& owner, double ms, double interval, std::function<void()> fn) {
     if (!owner.alive()) return 0;
-    Timer t;
-    t.id = nextId_++;
-    t.deadline = clock_.nowMs() + std::max(0.0, ms);
-    t.interval = interval;
-    t.seq = seq_++;
-    t.owner = owner.token();
-    t.fn = std::make_shared<std::function<void()>>(std::move(fn));
-    timers_.push_back(std::move(t));
-    return timers_.back().id;
+    const TimerId id = nextId_++;
+    // Set during a pass, it belongs to the next one.
+    timers_.emplace(id, Timer{interval, owner.token(), std::move(fn), firing_ ? pass_ : ~std::uint64_t{0}});
+    push(clock_.nowMs() + std::max(0.0, ms), id);
+    return id;
+}
+
+void Timers::push(double deadline, TimerId id) {
+    queue_.push_back({deadline, seq_++, id});
+    std::push_heap(queue_.begin(), queue_.end(), later);
 }
 
 TimerId Timers::after(Scope& owner, double ms, std::function<void()> fn) {
@@ -29,56 +35,78 @@ TimerId Timers::every(Scope& owner, double ms, std::function<void()> fn) {
     return schedule(owner, ms, std::max(1.0, ms), std::move(fn));
 }
 
-void Timers::cancel(TimerId id) {
-    for (auto& t : timers_)
-        if (t.id == id) t.cancelled = true;
-}
+void Timers::cancel(TimerId id) { timers_.erase(id); }
 
 bool Timers::pending(TimerId id) const {
-    for (auto& t : timers_)
-        if (t.id == id) return !t.cancelled && !t.owner.expired();
-    return false;
+    auto it = timers_.find(id);
+    return it != timers_.end() && live(it->second);
 }
 
 std::size_t Timers::size() const {
-    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) {
-        return !t.cancelled && !t.owner.expired();
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [this](const auto& kv) { return live(kv.second); }));
+}
+
+void Timers::clear() {
+    timers_.clear();
+    queue_.clear();
+}
+
+void Timers::prune() const {
+    while (!queue_.empty()) {
+        auto it = timers_.find(queue_.front().id);
+        if (it != timers_.end() && live(it->second)) return;
+        std::pop_heap(queue_.begin(), queue_.end(), later);
+        queue_.pop_back();
+    }
 }
 
 double Timers::nextDeadline() const {
-    double best = -1;
-    for (auto& t : timers_)
-        if (!t.cancelled && !t.owner.expired() && (best < 0 || t.deadline < best)) best = t.deadline;
-    return best;
+    prune();
+    return queue_.empty() ? -1 : queue_.front().deadline;
 }
 
 void Timers::fire() {
+    if (firing_) return;
     const double now = clock_.nowMs();
+    firing_ = true;
+    const std::uint64_t pass = pass_;
+    std::vector<Due> waiting;  // set during this pass
     for (;;) {
-        std::erase_if(timers_, [](const Timer& t) { return t.cancelled || t.owner.expired(); });
-        auto due = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->deadline <= now &&
-                (due == timers_.end() || it->deadline < due->deadline ||
-                 (it->deadline == due->deadline && it->seq < due->seq)))
-                due = it;
-        if (due == timers_.end()) return;
-        auto fn = due->fn;
-        if (due->interval > 0) {
-            due->deadline += due->interval;
-            due->seq = seq_++;
+        prune();
+        if (queue_.empty() || queue_.front().deadline > now) break;
+        const Due due = queue_.front();
+        std::pop_heap(queue_.begin(), queue_.end(), later);
+        queue_.pop_back();
+        Timer& t = timers_.at(due.id);
+        if (t.pass == pass) {
+            waiting.push_back(due);
+            continue;
+        }
+        std::function<void()> fn;
+        if (t.interval > 0) {
+            fn = t.fn;
+            // Missed periods are not made up: once, then the next period after now.
+            const double missed = std::floor((now - due.deadline) / t.interval);
+            push(due.deadline + (missed + 1) * t.interval, due.id);
         } else {
-            due->cancelled = true;
+            fn = std::move(t.fn);
+            timers_.erase(due.id);
         }
         try {
-            (*fn)();
+            fn();
         } catch (const std::exception& e) {
             logError(std::string("in timer: ") + e.what());
         } catch (...) {
             logError("in timer: unknown error");
         }
     }
+    for (const Due& d : waiting) {
+        queue_.push_back(d);
+        std::push_heap(queue_.begin(), queue_.end(), later);
+    }
+    ++pass_;
+    firing_ = false;
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ public:
     float naturalWidth() const override { return static_cast<float>(width.get()); }
     float naturalHeight() const override { return static_cast<float>(height.get()); }
     void draw(Graphics& g) override;
+    bool pictureBounds(Rect& out) const override {
+        out = {0, 0, naturalWidth(), naturalHeight()};
+        return true;
+    }
     void onUpdate(double dt) override;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 
 #include "engine/core/Sprite.h"
 
@@ -21,6 +22,12 @@ public:
     float naturalWidth() const override { return region_.w; }
     float naturalHeight() const override { return region_.h; }
     void draw(Graphics& g) override;
+    // Kinds that draw otherwise give their own bounds, or none.
+    bool pictureBounds(Rect& out) const override {
+        if (typeid(*this) != typeid(ImageSprite)) return false;
+        out = {0, 0, region_.w, region_.h};
+        return true;
+    }
 
 private:
     std::shared_ptr<Texture> texture_;

@@ -49,7 +49,9 @@ bool clipSource(float tw, float th, float& dx, float& dy, float& sx, float& sy, 
 
 SdlGraphics::SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
                          std::shared_ptr<Texture> keep)
-    : ctx_(std::move(context)), target_(target), w_(width), h_(height), keep_(std::move(keep)) {}
+    : ctx_(std::move(context)), target_(target), w_(width), h_(height), keep_(std::move(keep)) {
+    setArea(static_cast<float>(width), static_cast<float>(height));
+}
 
 SdlGraphics::~SdlGraphics() {
     flush();
@@ -61,6 +63,7 @@ void SdlGraphics::restart(int width, int height) {
     reset();
     w_ = width;
     h_ = height;
+    setArea(static_cast<float>(width), static_cast<float>(height));
     clipDirty_ = true;
     calls_ = quads_ = 0;
     lastSource_ = nullptr;

@@ -30,6 +30,9 @@ public:
     void draw(engine::Graphics& g) const;
 
     std::string name;
+    // The animation's place in its sheet (-1 when made outside one): frame
+    // scripts are keyed by it.
+    int animId = -1;
     std::shared_ptr<const FrameList> itemArr;
     int index = 0;
     bool looped = false;

@@ -22,6 +22,8 @@ public:
 
     // Draws the frame upright with its trim offset, the sheet's anchor on the origin.
     void draw(engine::Graphics& g) const;
+    // The rectangle draw() covers, in the drawing sprite's coordinates.
+    engine::Rect bounds() const;
     // The untrimmed upright frame at 1/scale in a texture of its own; made on
     // the first request, then kept. Needs a running app (its back end draws it).
     std::shared_ptr<engine::Texture> getSubTexture();

@@ -17,10 +17,17 @@ void MovieSymbol::addImage(const std::string& key, std::shared_ptr<ItemSymbol> r
 
 bool MovieSymbol::hasAnimation(const std::string& animName) const { return animMap.count(animName) != 0; }
 
+int MovieSymbol::animId(const std::string& animName) const {
+    auto it = std::find(animOrder.begin(), animOrder.end(), animName);
+    return it == animOrder.end() ? -1 : static_cast<int>(it - animOrder.begin());
+}
+
 std::shared_ptr<FrameSheet> MovieSymbol::get(const std::string& animName) const {
     auto it = animMap.find(animName);
     if (it == animMap.end()) throw std::runtime_error("Missing Action name=[" + animName + "]");
-    return std::make_shared<FrameSheet>(animName, it->second);
+    auto sheet = std::make_shared<FrameSheet>(animName, it->second);
+    sheet->animId = animId(animName);
+    return sheet;
 }
 
 std::shared_ptr<FrameSheet> MovieSymbol::get_firstSheet() const {

@@ -30,6 +30,8 @@ public:
     // A new player at frame 0 of the first animation; throws when there is none.
     std::shared_ptr<FrameSheet> get_firstSheet() const;
     bool hasAnimation(const std::string& animName) const;
+    // The animation's place in the order first registered, or -1.
+    int animId(const std::string& animName) const;
     std::size_t animationCount() const { return animOrder.size(); }
 
     // Null when no frame has the key.

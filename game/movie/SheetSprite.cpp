@@ -37,7 +37,9 @@ void SheetSprite::set_frameRate(double fps) {
 }
 
 void SheetSprite::addFrameScript(const std::string& animName, int frame, FrameScript fn) {
-    const std::string key = animName + "_" + std::to_string(frame);
+    const int id = symbol->animId(animName);
+    if (id < 0) return;
+    const std::uint64_t key = frameKey(id, frame);
     if (fn)
         funcMap[key] = std::move(fn);
     else
@@ -58,6 +60,13 @@ std::shared_ptr<engine::Texture> SheetSprite::getTexture(const std::string& key)
 
 void SheetSprite::draw(engine::Graphics& g) { movie->draw(g); }
 
+bool SheetSprite::pictureBounds(engine::Rect& out) const {
+    const auto& frame = movie->current();
+    if (!frame) return false;
+    out = frame->bounds();
+    return true;
+}
+
 void SheetSprite::onUpdate(double dt) {
     Sprite::onUpdate(dt);
     if (paused) return;
@@ -65,7 +74,7 @@ void SheetSprite::onUpdate(double dt) {
     if (!(totalTime > frameTime)) return;
     totalTime = std::fmod(totalTime, frameTime);
     if (!funcMap.empty()) {
-        auto it = funcMap.find(movie->name + "_" + std::to_string(movie->index));
+        auto it = funcMap.find(frameKey(movie->animId, movie->index));
         if (it != funcMap.end()) {
             FrameScript fn = it->second;  // the script may replace itself
             fn(movie->index);

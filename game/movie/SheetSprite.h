@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Signal.h"
 #include "engine/core/Sprite.h"
@@ -32,8 +33,13 @@ public:
     void gotoFrame(int k);
     // This sprite's rate only; 0 stops the frame advance.
     void set_frameRate(double fps);
-    // Null removes the script of that frame.
+    // Null removes the script of that frame. An animation the sheet lacks
+    // never plays, so its scripts are not kept.
     void addFrameScript(const std::string& animName, int frame, FrameScript fn);
+    // The key of a frame script: the animation's place in the sheet and the frame.
+    static std::uint64_t frameKey(int animId, int frame) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(animId)) << 32) | static_cast<std::uint32_t>(frame);
+    }
 
     // The sheet's frame with the key, else the pack's image of that name
     // (AssetError naming the key when neither exists).
@@ -46,6 +52,7 @@ public:
     float naturalWidth() const override { return static_cast<float>(movie->get_width()); }
     float naturalHeight() const override { return static_cast<float>(movie->get_height()); }
     void draw(engine::Graphics& g) override;
+    bool pictureBounds(engine::Rect& out) const override;
     void onUpdate(double dt) override;
 
     std::shared_ptr<MovieSymbol> symbol;
@@ -56,7 +63,7 @@ public:
     double frameTime = 1.0 / 25;
     double totalTime = 0;
     bool paused = false;
-    // Keyed "<animation>_<frame>".
-    std::map<std::string, FrameScript> funcMap;
+    // Keyed by frameKey.
+    std::unordered_map<std::uint64_t, FrameScript> funcMap;
     engine::Signal<> onComplete;
 };

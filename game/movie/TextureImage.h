@@ -23,6 +23,7 @@ public:
     float naturalWidth() const override;
     float naturalHeight() const override;
     void draw(engine::Graphics& g) override;
+    bool pictureBounds(engine::Rect& out) const override;
 
     std::shared_ptr<ItemSymbol> info;
 };

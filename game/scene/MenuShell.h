@@ -22,7 +22,8 @@
 // first, then buildBackdrop(false). The home screen shows the settings
 // button in the home button's place: bar.setupBtn->setVisible(true) and
 // bar.backBtn->setVisible(false) before topGroup(). Groups made by group()
-// and topGroup() are deactivated when the screen is removed.
+// and topGroup() are deactivated when the screen is removed; onRemoved is
+// the shell's, so a screen cuts its own connections and timers through scope().
 
 #include <memory>
 #include <string>

@@ -11,7 +11,6 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
-#include "game/component/ButtonChangeScale.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/gui/ScaleKeyboardButton.h"
@@ -26,7 +25,8 @@
 namespace {
 
 constexpr double kCarouselX = 330, kCarouselY = 560, kSlotWidth = 150;
-constexpr double kPanelX = 330, kPanelY = 300, kPanelPivotY = 144;
+constexpr double kPanelX = 330, kPanelY = 150, kPanelPivotY = 144;
+constexpr double kDotsY = 300;  // in the selection panel
 
 }  // namespace
 
@@ -106,7 +106,7 @@ void HomeScene::onAdded() {
     name.setAlpha(0.7);
     name.setScale(0.65);
     name.visible = false;
-    name.setXY(kPanelX, kPanelY - 60);
+    name.setXY(kPanelX, kPanelY - 10);
     heroNameEffect = &name;
 
     buildBottomMenu(screen);
@@ -179,41 +179,37 @@ void HomeScene::buildSelection(engine::Entity& screen) {
     selectBtnContainer->setAlpha(0);
     selectBtnContainer->setScale(0.9);
 
-    MenuShell::picture(panel, menu, "home/arrLeft", -130, 40);
-    MenuShell::picture(panel, menu, "home/arrRight", 130, 40);
-    heroNameIcon = &MenuShell::picture(panel, menu, "home/heroNameIcon" + std::to_string(curHeroIndex), 0, -60);
-    lockIcon = &MenuShell::picture(panel, menu, "lock2", 0, 40);
+    MenuShell::picture(panel, menu, "home/arrLeft", -150, 200);
+    MenuShell::picture(panel, menu, "home/arrRight", 150, 200);
+    heroNameIcon = &MenuShell::picture(panel, menu, "home/heroNameIcon" + std::to_string(curHeroIndex), 0, -10);
+    lockIcon = &MenuShell::picture(panel, menu, "lock2", 0, 200);
     lockIcon->setScale(0.8);
     for (int i = 0; i < 3; ++i) {
         engine::Entity& e = panel.addChild("selectBtn" + std::to_string(i + 1));
         auto& b = e.add<KeyboardButton>(menu.getImage("home/selectDot"), "", menu.getImage("home/selectDot"));
-        b.setXY(-50 + 50 * i, 110, false);
+        b.setXY(-50 + 50 * i, kDotsY, false);
         b.setButtonXY(-50 + 50 * i, 0);
         selectBtns[i] = &b;
         b.get_keyIn().connect(scope(), [this, i] { browse(i); });
         b.get_keyEnter().connect(scope(), [this, i] { choose(i); });
     }
-    dot = &MenuShell::picture(panel, menu, "home/dot", -50, 110);
+    dot = &MenuShell::picture(panel, menu, "home/dot", -50, kDotsY);
 
     engine::Entity& select = panel.addChild("selectHeroBtn");
     selectHeroBtn = &select.add<ScaleKeyboardButton>("选择");
-    selectHeroBtn->setXY(0, 170, false);
+    selectHeroBtn->setXY(0, 355, false);
     engine::Entity& unlock = panel.addChild("unlockHeroBtn");
     unlockHeroBtn = &unlock.add<KeyboardButton>(menu.getImage("home/lockBtn1"));
-    unlockHeroBtn->setXY(0, 170, false);
-    costGoldIcon = &MenuShell::picture(panel, menu, "home/coin2Icon", -30, 225);
+    unlockHeroBtn->setXY(0, 355, false);
+    costGoldIcon = &MenuShell::picture(panel, menu, "home/coin2Icon", 120, 355);
     costText = &panel.addChild("costText").add<engine::TextSprite>(ctx_.font_power_cost, "-" + std::to_string(hero2Cost));
-    costText->setXY(-8, 212);
+    costText->setXY(142, 342);
 }
 
 void HomeScene::buildBottomMenu(engine::Entity& screen) {
     const SheetSprite& menu = *ctx_.packAsset;
     auto button = [&](const std::string& name, double x) -> KeyboardButton& {
-        engine::Entity& e = screen.addChild(name);
-        auto& b = e.add<KeyboardButton>(menu.getImage("home/" + name + "1"), "", menu.getImage("home/" + name + "2"));
-        e.add<ButtonChangeScale>(1);
-        b.setXY(x, 605);
-        return b;
+        return MenuShell::pictureButton(screen, menu, name, "home/" + name, x, 605);
     };
     soldierBtn = &button("btn_soldier", 194);
     weaponBtn = &button("btn_weapon", 353);
@@ -319,7 +315,7 @@ void HomeScene::onUpdate(double dt) {
 
 void HomeScene::browse(int i) {
     curHeroIndex = i;
-    dot->setXY(-50 + 50 * i, 110);
+    dot->setXY(-50 + 50 * i, kDotsY);
     if (auto record = ctx_.packAsset->getImage("home/heroNameIcon" + std::to_string(i))) heroNameIcon->info = record->info;
     checkHeroUnlock();
 }

@@ -76,20 +76,17 @@ TEST_F(Stage, MovesReachTheirMidpointsAndEnds) {
     }
 }
 
+// A level arc peaking a quarter of its length up leaves at 45 degrees up,
+// flies level at the top and comes down at 45 degrees.
 TEST_F(Stage, AnArcTurnsAlongItsPath) {
     target->setXY(0, 0);
     script->run(arcTo(*other, 100, 0, 25, 1, true));
-    const struct {
-        int frames;
-        double degrees;
-    } probes[] = {{0, -45}, {30, 0}, {30, 45}};
-    // The first frame's tangent is close to the start's: check from there.
     frames(1);
-    EXPECT_NEAR(target->rotation.get(), probes[0].degrees, 2) << "start";
+    EXPECT_NEAR(target->rotation.get(), -45, 2) << "start";
     frames(29);
-    EXPECT_NEAR(target->rotation.get(), probes[1].degrees, 1e-9) << "top";
+    EXPECT_NEAR(target->rotation.get(), 0, 1e-9) << "top";
     frames(30);
-    EXPECT_NEAR(target->rotation.get(), probes[2].degrees, 1e-9) << "end";
+    EXPECT_NEAR(target->rotation.get(), 45, 1e-9) << "end";
 }
 
 TEST_F(Stage, AMoveWithoutATargetMovesTheActor) {

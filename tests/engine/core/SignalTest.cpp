@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,60 @@ TEST(Signal, ListenerMayDestroyTheSignalOwner) {
     s->connect([&] { ++after; });  // still runs: the emission holds the listeners
     s->emit();
     EXPECT_EQ(after, 1);
+}
+
+// A listener that throws ends its emission and the ones queued in it: none
+// turns up later, after an unrelated emission.
+TEST(Signal, EmissionsQueuedBeforeAThrowNeverArriveLate) {
+    struct Case {
+        const char* name;
+        bool throwerFirst;
+    };
+    for (const Case c : {Case{"the thrower queues", true}, Case{"an earlier listener queues", false}}) {
+        Signal<int> s;
+        std::vector<int> seen;
+        if (!c.throwerFirst)
+            s.connect([&](int v) {
+                if (v == 1) s.emit(2);
+            });
+        s.connect([&](int v) {
+            seen.push_back(v);
+            if (v == 1) {
+                if (c.throwerFirst) s.emit(2);
+                throw std::runtime_error("listener failed");
+            }
+        });
+        EXPECT_THROW(s.emit(1), std::runtime_error) << c.name;
+        s.emit(3);
+        EXPECT_EQ(seen, (std::vector<int>{1, 3})) << c.name;
+    }
+}
+
+// Short-lived listeners of one long-lived owner: their cleanups go with them.
+TEST(Signal, ConnectionsWhoseOtherSideIsGoneDoNotPileUpOnTheirOwner) {
+    struct Case {
+        const char* name;
+        bool signalDies;
+    };
+    for (const Case c : {Case{"the signal dies", true}, Case{"the listener is disconnected", false}}) {
+        Scope owner;
+        Signal<> kept;
+        int calls = 0;
+        for (int i = 0; i < 10000; ++i) {
+            if (c.signalDies) {
+                Signal<> unit;
+                unit.connect(owner, [&] { ++calls; });
+                unit.emit();
+            } else {
+                kept.connect(owner, [&] { ++calls; }).disconnect();
+            }
+        }
+        auto stays = kept.connect(owner, [&] { ++calls; });
+        EXPECT_EQ(calls, c.signalDies ? 10000 : 0) << c.name;
+        EXPECT_LT(owner.size(), 64u) << c.name;
+        owner.cut();
+        EXPECT_FALSE(stays.connected()) << c.name;
+    }
 }
 
 }  // namespace

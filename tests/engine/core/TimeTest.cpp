@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,9 @@ TEST(Timers, OrderRepeatAndCancel) {
     timers.after(owner, 10, [&] { fired.push_back("a10"); });
     timers.after(owner, 30, [&] { fired.push_back("c30"); });  // tie: in the order set
     auto rep = timers.every(owner, 20, [&] { fired.push_back("r"); });
-    clock.advance(45);
+    clock.advance(25);
+    timers.fire();
+    clock.advance(20);
     timers.fire();
     EXPECT_EQ(fired, (std::vector<std::string>{"a10", "r", "b30", "c30", "r"}));
     timers.cancel(rep);
@@ -222,6 +225,58 @@ TEST(Timers, OrderRepeatAndCancel) {
     fired.clear();
     timers.fire();
     EXPECT_TRUE(fired.empty());
+}
+
+// A box that slept, or a stalled process: the repeat fires once, not once
+// per missed period, and keeps its phase.
+TEST(Timers, ARepeatThatMissedPeriodsFiresOnce) {
+    struct Case {
+        double late;  // ms past the first deadline at the pass
+        double next;  // its next deadline
+    };
+    const Case cases[] = {{0, 2000}, {999, 2000}, {1000, 3000}, {4500, 6000}, {3600.0 * 1000, 3602000}};
+    for (const Case& c : cases) {
+        SimClock clock(0);
+        Timers timers(clock);
+        Scope owner;
+        int calls = 0;
+        timers.every(owner, 1000, [&] { ++calls; });
+        clock.advance(1000 + c.late);
+        timers.fire();
+        EXPECT_EQ(calls, 1) << c.late;
+        EXPECT_DOUBLE_EQ(timers.nextDeadline(), c.next) << c.late;
+        clock.set(c.next);
+        timers.fire();
+        EXPECT_EQ(calls, 2) << c.late;
+    }
+}
+
+// Set while timers fire, a timer waits for the next pass, whatever its delay;
+// a "next tick" timer that sets itself again returns.
+TEST(Timers, ATimerSetDuringAPassFiresAtTheNextPass) {
+    for (double ms : {0.0, 1.0, -5.0}) {
+        SimClock clock(0);
+        Timers timers(clock);
+        Scope owner;
+        std::vector<std::string> fired;
+        std::function<void()> tick = [&] {
+            fired.push_back("tick");
+            if (fired.size() < 100) timers.after(owner, ms, tick);
+        };
+        timers.after(owner, 10, [&] {
+            fired.push_back("first");
+            timers.after(owner, ms, tick);
+        });
+        clock.advance(20);
+        timers.fire();
+        EXPECT_EQ(fired, (std::vector<std::string>{"first"})) << ms;
+        clock.advance(1);
+        timers.fire();
+        EXPECT_EQ(fired, (std::vector<std::string>{"first", "tick"})) << ms;
+        clock.advance(1);
+        timers.fire();
+        EXPECT_EQ(fired.size(), 3u) << ms;
+    }
 }
 
 TEST(Timers, IgnoreTimeScaleAndFireBetweenFrames) {

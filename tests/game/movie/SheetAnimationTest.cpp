@@ -106,6 +106,21 @@ TEST(SheetAnimation, FrameScripts) {
     EXPECT_EQ(seen, -1);
 }
 
+// Scripts on the same frame of two animations each run in their own; one
+// on an animation the sheet lacks is not kept.
+TEST(SheetAnimation, FrameScriptsBelongToTheirAnimation) {
+    auto s = makeSprite();
+    std::vector<std::string> calls;
+    s->addFrameScript("idle", 1, [&](int) { calls.push_back("idle"); });
+    s->addFrameScript("attack", 1, [&](int) { calls.push_back("attack"); });
+    s->addFrameScript("missing", 1, [&](int) { calls.push_back("missing"); });
+    EXPECT_EQ(s->funcMap.size(), 2u);
+    for (int i = 0; i < 6; ++i) s->onUpdate(0.05);  // idle once through
+    s->play("attack");
+    for (int i = 0; i < 4; ++i) s->onUpdate(0.05);  // attack once through
+    EXPECT_EQ(calls, (std::vector<std::string>{"idle", "attack"}));
+}
+
 TEST(SheetAnimation, ScriptThatSwitchesAnimationSwitchesBeforeTheAdvance) {
     auto s = makeSprite();
     s->addFrameScript("idle", 0, [&](int) { s->play("attack"); });
