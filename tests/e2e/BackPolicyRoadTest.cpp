@@ -11,6 +11,7 @@
 namespace {
 
 using gametest::GameHarness;
+using gametest::gatesUpTo;
 
 constexpr int kOver = 13;     // END2
 constexpr int kTitleTut = 0;  // the opening on the title screen
@@ -33,19 +34,13 @@ using Enter = bool (GameContext::*)(bool);
 
 Enter enterOf(const std::string& screen) {
     static const std::map<std::string, Enter> enters = {
-        {"HomeScene", &GameContext::enterHomeScene},     {"SoldierScene", &GameContext::enterSoldierScene},
-        {"SkillScene", &GameContext::enterSkillScene},   {"EquipmentScene", &GameContext::enterEquipmentScene},
-        {"ShopScene", &GameContext::enterShopScene},     {"SetupScene", &GameContext::enterSetupScene},
-        {"RankSceneTV", &GameContext::enterRankScene},   {"MapSceneTV", &GameContext::enterMapScene},
+        {"HomeScene", &GameContext::enterHomeScene},   {"SoldierScene", &GameContext::enterSoldierScene},
+        {"SkillScene", &GameContext::enterSkillScene}, {"EquipmentScene", &GameContext::enterEquipmentScene},
+        {"ShopScene", &GameContext::enterShopScene},   {"SetupScene", &GameContext::enterSetupScene},
+        {"RankSceneTV", &GameContext::enterRankScene}, {"MapSceneTV", &GameContext::enterMapScene},
     };
     const auto it = enters.find(screen);
     return it == enters.end() ? nullptr : it->second;
-}
-
-nlohmann::json gatesUpTo(int open) {
-    nlohmann::json g = nlohmann::json::array();
-    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
-    return g;
 }
 
 class BackKey : public ::testing::Test {
@@ -121,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The map's start panel is a part of the map: Back still leads home.
 TEST_F(BackKey, OnTheMapWithItsStartPanelOpenGoesHome) {
-    GameHarness game(GameHarness::Setup().withSave({{"curTutStep", kOver}, {"gateList", gatesUpTo(3)}, {"curMap", 3}}));
+    GameHarness game(
+        GameHarness::Setup().withSave({{"curTutStep", kOver}, {"gateList", gatesUpTo(3)}, {"curMap", 3}}));
     ASSERT_TRUE(game.runUntilScreen("StartScene", 900));
     ASSERT_TRUE(game.context()->enterMapScene(false));
     ASSERT_TRUE(game.runUntilScreen("MapSceneTV", 120));
@@ -129,7 +125,8 @@ TEST_F(BackKey, OnTheMapWithItsStartPanelOpenGoesHome) {
     const auto towers = game.context()->getFocusKeyboardButtonGroup();
     game.hold("Enter", 2);
     game.step(10);
-    ASSERT_NE(game.context()->getFocusKeyboardButtonGroup(), towers) << "Enter on the open tower opens the panel";
+    ASSERT_NE(game.context()->getFocusKeyboardButtonGroup(), towers)
+        << "Enter on the open tower opens the panel";
     game.hold("Back", 2);
     game.step(40);
     EXPECT_EQ(game.topScreen(), "HomeScene");

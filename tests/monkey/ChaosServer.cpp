@@ -1,10 +1,14 @@
 #include "tests/monkey/ChaosServer.h"
 
+#include <iterator>
+
 namespace monkey {
 
 namespace {
 
-bool has(const std::string& url, const char* part) { return url.find(part) != std::string::npos; }
+bool has(const std::string& url, const char* part) {
+    return url.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -24,22 +28,23 @@ void ChaosServer::step(long frame) {
         if (p.done || p.kind == Plan::Hang || frame < p.due || sent[i].answered) continue;
         p.done = true;
         switch (p.kind) {
-        case Plan::Answer:
-            ++answered;
-            transport_.reply(i, goodReply(sent[i].request.url));
-            break;
-        case Plan::Fail:
-            ++failed;
-            if (random_.chance(0.5))
-                transport_.fail(i, "Could not connect to server");
-            else
-                transport_.reply(i, "<html>busy</html>", random_.chance(0.5) ? 500 : 404);
-            break;
-        case Plan::Garbage:
-            ++garbled;
-            transport_.reply(i, garbage());
-            break;
-        case Plan::Hang: break;
+            case Plan::Answer:
+                ++answered;
+                transport_.reply(i, goodReply(sent[i].request.url));
+                break;
+            case Plan::Fail:
+                ++failed;
+                if (random_.chance(0.5))
+                    transport_.fail(i, "Could not connect to server");
+                else
+                    transport_.reply(i, "<html>busy</html>", random_.chance(0.5) ? 500 : 404);
+                break;
+            case Plan::Garbage:
+                ++garbled;
+                transport_.reply(i, garbage());
+                break;
+            case Plan::Hang:
+                break;
         }
     }
 }
@@ -55,21 +60,21 @@ std::string ChaosServer::goodReply(const std::string& url) {
 }
 
 std::string ChaosServer::garbage() {
-    static const char* const kinds[] = {
-        "",
-        "{",
-        "null",
-        "[]",
-        R"({"out":5})",
-        R"({"out":{"token":7,"u":[]}})",
-        R"({"out":[{"name":{"x":1},"score":"lots"},null,3]})",
-        R"({"out":{"hint":""}})",
-        R"({"err":"Could not connect: token=0a1b2c3d4e5f"})",
-        "\xff\xfe\x00\x01garbage",
+    using namespace std::string_literals;
+    static const std::string kinds[] = {
+        ""s,
+        "{"s,
+        "null"s,
+        "[]"s,
+        R"({"out":5})"s,
+        R"({"out":{"token":7,"u":[]}})"s,
+        R"({"out":[{"name":{"x":1},"score":"lots"},null,3]})"s,
+        R"({"out":{"hint":""}})"s,
+        R"({"err":"Could not connect: token=0a1b2c3d4e5f"})"s,
+        "\xff\xfe\x00\x01garbage"s,
     };
-    const int n = static_cast<int>(sizeof kinds / sizeof *kinds);
-    const int pick = random_.nextInt(n + 1);
-    if (pick < n) return std::string(kinds[pick], pick == n - 1 ? 12 : std::char_traits<char>::length(kinds[pick]));
+    const int n = static_cast<int>(std::size(kinds));
+    if (const int pick = random_.nextInt(n + 1); pick < n) return kinds[pick];
     std::string bytes(static_cast<std::size_t>(random_.rangeInt(1, 200)), '\0');
     for (char& c : bytes) c = static_cast<char>(random_.nextInt(256));
     return bytes;

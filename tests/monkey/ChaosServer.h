@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/services/FakeTransport.h"
@@ -12,7 +13,8 @@ namespace monkey {
 // each request after a random delay in frames.
 class ChaosServer {
 public:
-    ChaosServer(engine::FakeTransport& transport, engine::Random& random) : transport_(transport), random_(random) {}
+    ChaosServer(engine::FakeTransport& transport, engine::Random& random)
+        : transport_(transport), random_(random) {}
 
     // Once a frame: decides the new requests and delivers what is due.
     void step(long frame);

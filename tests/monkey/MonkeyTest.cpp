@@ -25,6 +25,7 @@
 namespace {
 
 using gametest::GameHarness;
+using gametest::gatesUpTo;
 using Save = std::map<std::string, nlohmann::json>;
 
 constexpr int kDeadEndFrames = 2000;
@@ -32,12 +33,6 @@ constexpr int kDeadEndFrames = 2000;
 long framesPerRun() {
     if (const char* v = std::getenv("SG_MONKEY_FRAMES"); v && *v) return std::max(1L, std::atol(v));
     return 12500;
-}
-
-nlohmann::json gatesUpTo(int open) {
-    nlohmann::json g = nlohmann::json::array();
-    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
-    return g;
 }
 
 struct Start {
@@ -49,8 +44,13 @@ const Start kStarts[] = {
     {"fresh", {}},
     {"mid tutorial", {{"curTutStep", 8}, {"gateList", gatesUpTo(1)}, {"curMap", 1}, {"coin", 300}}},
     {"returning with money",
-     {{"curTutStep", 13}, {"gateList", gatesUpTo(9)}, {"curMap", 9}, {"coin", 90000}, {"goldIngot", 500},
-      {"heroLevel", 9}, {"soldier1ID", "s001"}}},
+     {{"curTutStep", 13},
+      {"gateList", gatesUpTo(9)},
+      {"curMap", 9},
+      {"coin", 90000},
+      {"goldIngot", 500},
+      {"heroLevel", 9},
+      {"soldier1ID", "s001"}}},
     {"stamina spent", {{"curTutStep", 13}, {"gateList", gatesUpTo(3)}, {"curMap", 3}, {"power", 0}}},
 };
 
@@ -59,13 +59,15 @@ struct Case {
     std::uint64_t seed;
 };
 
-std::string caseName(const Case& c) { return std::string(kStarts[c.start].name) + " seed " + std::to_string(c.seed); }
+std::string caseName(const Case& c) {
+    return std::string(kStarts[c.start].name) + " seed " + std::to_string(c.seed);
+}
 
 // The menu screens: each has a focus group listening whenever no dialog is open.
 bool isMenu(const std::string& screen) {
-    static const std::set<std::string> menus = {"StartScene",  "HomeScene",   "MapSceneTV",     "SoldierScene",
-                                                "SkillScene",  "EquipmentScene", "ShopScene", "SetupScene",
-                                                "RankSceneTV"};
+    static const std::set<std::string> menus = {"StartScene",   "HomeScene",  "MapSceneTV",
+                                                "SoldierScene", "SkillScene", "EquipmentScene",
+                                                "ShopScene",    "SetupScene", "RankSceneTV"};
     return menus.count(screen) > 0;
 }
 
@@ -122,9 +124,10 @@ TEST_P(MonkeyRun, NoErrorNoDeadEndAndTheStoreReads) {
     const long frames = framesPerRun();
     long total = 0;
     std::set<std::string> seen;
-    int answered = 0, failed = 0, garbled = 0, hanging = 0;
-    for (int boot = 0; total < frames; ++boot) {
-        GameHarness game(GameHarness::Setup().withSeed(c.seed + static_cast<std::uint64_t>(boot)).withSave(save));
+    int answered = 0, failed = 0, garbled = 0, hanging = 0, boots = 0;
+    for (int boot = 0; total < frames; boots = ++boot) {
+        GameHarness game(
+            GameHarness::Setup().withSeed(c.seed + static_cast<std::uint64_t>(boot)).withSave(save));
         monkey::ChaosServer server(game.server(), random);
         std::string held;
         long releaseAt = 0, nextAt = 0, stillSince = 0;
@@ -161,7 +164,8 @@ TEST_P(MonkeyRun, NoErrorNoDeadEndAndTheStoreReads) {
                        << (now.group ? "held" : "none") << ", panel " << now.panel << ")";
             }
         }
-        answered += server.answered, failed += server.failed, garbled += server.garbled, hanging += server.hanging;
+        answered += server.answered, failed += server.failed, garbled += server.garbled,
+            hanging += server.hanging;
         std::ostringstream errors;
         for (const std::string& line : game.logs())
             if (line.rfind("[error] ", 0) == 0) errors << "\n  " << line;
@@ -173,19 +177,21 @@ TEST_P(MonkeyRun, NoErrorNoDeadEndAndTheStoreReads) {
 
     // The store left at the end starts the game again without a complaint.
     GameHarness again(GameHarness::Setup().withSeed(c.seed).withSave(save));
-    ASSERT_TRUE(again.runUntil([&] { return again.context() && again.context()->saveData; }, 900, "the save"));
+    ASSERT_TRUE(
+        again.runUntil([&] { return again.context() && again.context()->saveData; }, 900, "the save"));
     again.step(60);
     for (const std::string& line : again.logs()) EXPECT_NE(line.rfind("[error] ", 0), 0u) << line;
     std::string screens;
     for (const std::string& s : seen) screens += " " + s;
-    std::cout << "[ monkey ] " << caseName(c) << ": " << total << " frames, screens" << screens << "; server answered "
-              << answered << ", failed " << failed << ", garbled " << garbled << ", hung " << hanging << "\n";
+    std::cout << "[ monkey ] " << caseName(c) << ": " << total << " frames in " << boots << " starts, screens"
+              << screens << "; server answered " << answered << ", failed " << failed << ", garbled "
+              << garbled << ", hung " << hanging << "\n";
 }
 
 // Each start with two seeds: about 10^5 frames in all.
 INSTANTIATE_TEST_SUITE_P(Saves, MonkeyRun,
-                         ::testing::Values(Case{0, 1}, Case{0, 2}, Case{1, 1}, Case{1, 2}, Case{2, 1}, Case{2, 2},
-                                           Case{3, 1}, Case{3, 2}),
+                         ::testing::Values(Case{0, 1}, Case{0, 2}, Case{1, 1}, Case{1, 2}, Case{2, 1},
+                                           Case{2, 2}, Case{3, 1}, Case{3, 2}),
                          [](const auto& info) { return gametest::paramName(caseName(info.param)); });
 
 }  // namespace
