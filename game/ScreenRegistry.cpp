@@ -15,12 +15,12 @@
 //     ctx.screenMakers[kHomeScene] = maker<HomeScene>();
 // A change to a screen without a maker is logged and changes nothing.
 void ScreenRegistry::registerScreens(GameContext& ctx) {
+    ctx.screenMakers[kGameScene] = maker<GameScene>();
     ctx.screenMakers[kHomeScene] = maker<HomeScene>();
     ctx.screenMakers[kMapSceneTV] = maker<MapSceneTV>();
     ctx.screenMakers[kShopScene] = maker<ShopScene>();
     ctx.screenMakers[kSetupScene] = maker<SetupScene>();
     ctx.screenMakers[kRankSceneTV] = maker<RankSceneTV>();
-    ctx.screenMakers[kGameScene] = maker<GameScene>();
     ctx.screenMakers[kSoldierScene] = maker<SoldierScene>();
     ctx.screenMakers[kSkillScene] = maker<SkillScene>();
     ctx.screenMakers[kEquipmentScene] = maker<EquipmentScene>();

@@ -102,6 +102,7 @@ void KeyScript::deliver(long tick, const std::function<void(const ScriptedKey&)>
             if (it == shown_.end()) return;
             base_ = it->first;
             shownSeen_ = static_cast<std::size_t>(it - shown_.begin()) + 1;
+            keyAfterWait_ = false;
             ++next_;
             continue;
         }
@@ -109,8 +110,10 @@ void KeyScript::deliver(long tick, const std::function<void(const ScriptedKey&)>
         ScriptedKey k = l.key;
         k.frame = base_ + l.offset;
         ++next_;
-        // A screen that this key brings up may end the next wait.
-        shownSeen_ = shown_.size();
+        // Screens shown before the first key after a wait end no later wait;
+        // one that a key brings up does, even with more keys before the wait.
+        if (!keyAfterWait_) shownSeen_ = shown_.size();
+        keyAfterWait_ = true;
         fire(k);
     }
 }

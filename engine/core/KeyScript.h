@@ -48,7 +48,8 @@ private:
     std::size_t next_ = 0;
     long base_ = 0;
     std::vector<std::pair<long, std::string>> shown_;
-    std::size_t shownSeen_ = 0;  // screens shown before the last line fired cannot end a later wait
+    std::size_t shownSeen_ = 0;  // screens before this one cannot end the next wait
+    bool keyAfterWait_ = false;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "game/battle/Hero.h"
 #include "game/battle/SpawnSchedule.h"
 #include "game/battle/Soldier.h"
+#include "game/battle/ui/BattleResult.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/battle/ui/TalkUI.h"
 #include "game/display/MyPatternSprite.h"
@@ -88,8 +89,8 @@ GameScene::GameScene(GameContext& ctx)
     hero->setXY(400, std::trunc(mapVo->lineWay + 5.0));
 
     auto& hud = shellEntity->addChild("hud");
-    hud.add<engine::Sprite>().setScale(0.75);
     ui = &hud.add<BattleUI>(*this);
+    ui->setScale(0.75);
     ui->setLimitTime(mapVo->timelimit);
 
     if (ctx.stageTalkXml) {
@@ -225,6 +226,7 @@ void GameScene::onAdded() {
     if (step == "GAOJI" && app()) {
         // Wall clock, owned by the scene.
         app()->timers().after(scope(), 1500, [this] {
+            if (!tutorialMayPause()) return;
             pauseGame(true);
             TutorialStepsController& tsc = *context_._tsc;
             tsc.showMask(owner(), 770, 400, 170, 95);
@@ -432,10 +434,10 @@ void GameScene::showResultDialog(bool win) {
             bgMusicSoundPlayback.pause();
             SoundManager::playSound("sounds/win");
         }
+        engine::Entity& dialog = shellEntity->addChild("battleResult");
+        dialog.add<BattleResult>(*this, win, gateIDBeforeWin);
         pauseGame(true);
         ui->closePauseUI();
-        // Until the result dialog is built, the battle goes home.
-        context_.backToHomeScene();
     });
 }
 
@@ -460,6 +462,11 @@ void GameScene::revive() {
         startCountdown(mapVo->timelimit);
     }
     log_->write(frame_, "revive", {{"times", fuhuoTimes + 1}});
+}
+
+bool GameScene::tutorialMayPause() const {
+    const Hero* hero = mainRole.get();
+    return hero && hero->alive() && !outcome.showResultDialogLock;
 }
 
 void GameScene::unlockResult() {

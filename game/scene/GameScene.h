@@ -67,6 +67,8 @@ public:
     // The result dialog clears the lock after a revive: a task met during
     // the ending is decided at once.
     void unlockResult();
+    // A tutorial hint may pause the world: the hero lives and no result is coming.
+    bool tutorialMayPause() const;
     void showTaskDesc();
     static std::string parseExcelReturnLineString(std::string text);
 

@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"a screen shown before the line above fired ends no later wait",
                    "5 down Enter\nwait HomeScene\n+1 up Enter\n", {{2, "HomeScene"}, {20, "HomeScene"}},
                    {"5 down Enter", "21 up Enter"}},
+        ScriptCase{"a screen a key brings up ends the wait after the key's release",
+                   "5 down Enter\n+5 up Enter\nwait HomeScene\n+5 down A\n", {{7, "HomeScene"}},
+                   {"5 down Enter", "10 up Enter", "12 down A"}},
         ScriptCase{"a wait for a screen that never comes holds the rest", "1 down A\nwait MapSceneTV\n2 up A\n",
                    {{5, "HomeScene"}}, {"1 down A"}}),
     [](const auto& info) { return gametest::paramName(info.param.what); });

@@ -340,8 +340,10 @@ TEST_F(BattleScene, NoZeroCountdownStartsWithoutALimitOrTimeLeft) {
     EXPECT_FALSE(scene->outcome.showResultDialogLock);
 
     ASSERT_TRUE(enter(7));
+    // The HUD's countdown runs out; the scene's own limit still runs.
+    scene->ui->setLimitTime(0.01);
+    step(2);
     scene->pauseGame(true);
-    scene->ui->setLimitTime(0);
     scene->pauseGame(false);
     EXPECT_EQ(scene->limitScript->count(), 0u);
 }

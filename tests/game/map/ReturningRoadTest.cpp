@@ -48,8 +48,11 @@ TEST(ReturningRoad, TitleHomeMapStartBattleAndHomeAgain) {
     // The gate of the pressed tower is the one played.
     EXPECT_EQ(game.context()->curMapVo->gateID, "2");
 
-    // The battle won, its ending leads back home through the loading screen.
+    // The battle won, its result dialog's Enter leads back home through the loading screen.
     battle->showResultDialog(true);
+    ASSERT_TRUE(game.runUntil([&] { return battle->shellEntity->find("battleResult") != nullptr; }, 400,
+                              "the result dialog"));
+    game.hold("Enter", 2);
     ASSERT_TRUE(game.runUntilScreen("HomeScene", 20 * 60));
     HomeScene& home = *game.topScene()->get<HomeScene>();
     EXPECT_EQ(home.coinPanel->powerLabel->text(), "74/80");
@@ -57,7 +60,8 @@ TEST(ReturningRoad, TitleHomeMapStartBattleAndHomeAgain) {
     const std::vector<std::string> events = game.analyticsNames();
     EXPECT_NE(std::find(events.begin(), events.end(), "levelComplete"), events.end());
     EXPECT_EQ(game.store().get("power"), 74);
-    EXPECT_EQ(game.store().get("coin", 500), 500);
+    // Gate 2 won again: its normal reward of 150 coins.
+    EXPECT_EQ(game.store().get("coin", 500), 650);
 }
 
 }  // namespace
