@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/GameContext.h"
+#include "game/battle/ui/BattleUI.h"
+#include "game/scene/GameScene.h"
 #include "game/scene/Prompt.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/ParamName.h"
@@ -20,13 +22,13 @@ constexpr int kNaming = 7;    // YINGMING1: the settings screen's naming
 constexpr int kHomeTut = 8;   // YINGMING2
 constexpr int kCarry = 9;     // YINGMING3: the soldier screen's carry
 
-enum class After { Stays, Home, ArmsExit, Leaves };
+enum class After { Stays, Home, ArmsExit, Leaves, Pauses };
 
 struct Row {
     const char* name;
     const char* screen;
     int step;
-    bool dialog;
+    bool dialog;  // in battle: the pause window
     After after;
 };
 
@@ -70,8 +72,19 @@ TEST_P(BackRoad, BackFollowsTheScreensPolicy) {
         ASSERT_TRUE(game.runUntilScreen(screen, 120));
         game.step(5);  // the home tutorial moves on to the settings after a second
     }
+    const bool battle = screen == "GameScene";
+    auto pauseWindow = [&] {
+        GameScene* scene = game.topScene() ? game.topScene()->get<GameScene>() : nullptr;
+        return scene && scene->getBattleUI() && scene->getBattleUI()->pauseUI();
+    };
     int cancels = 0;
-    if (row.dialog) Prompt::popupPanel("?", nullptr, [&cancels] { ++cancels; });
+    if (row.dialog && battle) {
+        game.hold("Back", 2);
+        game.step(5);
+        ASSERT_TRUE(pauseWindow()) << "Back in the battle opens the pause window";
+    } else if (row.dialog) {
+        Prompt::popupPanel("?", nullptr, [&cancels] { ++cancels; });
+    }
 
     game.hold("Back", 2);
     game.step(20);  // the fade home
@@ -79,11 +92,15 @@ TEST_P(BackRoad, BackFollowsTheScreensPolicy) {
     const bool left = game.driver().app().quitting() || game.exits() > 0;
     EXPECT_EQ(left, row.after == After::Leaves);
     if (row.after != After::Leaves) {
-        EXPECT_EQ(game.topScreen(), row.after == After::Stays ? screen : std::string("HomeScene"));
+        EXPECT_EQ(game.topScreen(), row.after == After::Home ? std::string("HomeScene") : screen);
         EXPECT_EQ(GameContext::isExitGamePanelOpen, row.after == After::ArmsExit);
     }
     EXPECT_FALSE(Prompt::isPanelOpen);
-    EXPECT_EQ(cancels, row.dialog ? 1 : 0) << "the dialog's Cancel runs once when Back closes it";
+    if (battle) {
+        EXPECT_EQ(pauseWindow(), row.after == After::Pauses);
+    } else {
+        EXPECT_EQ(cancels, row.dialog ? 1 : 0) << "the dialog's Cancel runs once when Back closes it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ranking with a dialog: only the dialog closes", "RankSceneTV", kOver, true, After::Stays},
         Row{"map: home", "MapSceneTV", kOver, false, After::Home},
         Row{"map with a dialog: only the dialog closes", "MapSceneTV", kOver, true, After::Stays},
-        Row{"battle: the game is not left", "GameScene", kOver, false, After::Stays},
+        Row{"battle: the pause window", "GameScene", kOver, false, After::Pauses},
+        Row{"battle with the pause window: it closes", "GameScene", kOver, true, After::Stays},
         Row{"battle in the tutorial: swallowed", "GameScene", kGaoji, false, After::Stays}),
     [](const auto& info) { return gametest::paramName(info.param.name); });
 
