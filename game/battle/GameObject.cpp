@@ -10,6 +10,7 @@
 #include "game/GameContext.h"
 #include "game/SoundManager.h"
 #include "game/battle/BattleLog.h"
+#include "engine/core/Log.h"
 #include "game/battle/spell/Spell.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
@@ -383,7 +384,10 @@ void GameObject::castSpell(const std::shared_ptr<SkillVo>& vo) {
     if (Spell* s = curSkill.get()) s->interrupt();
     curSkill.reset();
     std::unique_ptr<Spell> spell = Spell::make(vo->className);
-    if (!spell) return;
+    if (!spell) {
+        engine::logWarn("skill " + vo->id + ": no skill class \"" + vo->className + "\"");
+        return;
+    }
     spell->init(*vo);
     Spell& placed = static_cast<Spell&>(backLayer->addChild("spell").add(std::move(spell)));
     curSkill = placed.handle<Spell>();

@@ -39,6 +39,17 @@ const Timing kTimings[] = {
     {"weapon1", "weapon1", "attack", 31, {7, 20, 30}},
     {"effect", "knifeLight", "attack", 6, {}},
     {"battle", "blood", "splash", 0, {}},  // any length: the splash hides itself when it ends
+    // Skill lengths that are game rules: the ultimate's freeze, Phoenix's burn
+    // rate, the spear ring's and the heal's length, the thunder that must
+    // outlast its 1 s charge and strike at frame 30, the arrow loosed at frame 8,
+    // and the HUD's cool-down cover.
+    {"effect", "ultimateSkill", "store", 10, {}},
+    {"effect", "fireball", "burn", 25, {}},
+    {"effect", "spears", "loop", 12, {}},
+    {"effect", "waterDragon", "heal", 20, {}},
+    {"effect", "thunder", "loop", 31, {30}},
+    {"effect", "penetrateArrow", "ready", 10, {8}},
+    {"battle", "cd", "cover", 37, {}},
 };
 
 class BattleArtTiming : public ::testing::TestWithParam<Timing> {};
