@@ -2,11 +2,14 @@
 // quads queued straight to SDL_RenderGeometry, in one run on one renderer
 // (SDL's software renderer on the dummy video driver, with command batching
 // on). Only scene traversal and command queueing are timed; the rasterising
-// at present is not.
+// at present is not. Each sprite shows a 32x32 frame of a 256x256 atlas, as
+// the game's sheets do; the bare loop builds its indices once, as a tuned
+// renderer would.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -14,6 +17,8 @@
 #include "engine/render/SdlContext.h"
 #include "engine/render/SdlGraphics.h"
 #include "engine/render/SdlTexture.h"
+#include "game/movie/ItemSymbol.h"
+#include "game/movie/TextureImage.h"
 
 namespace {
 
@@ -28,8 +33,11 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+constexpr int kAtlas = 256, kFrame = 32, kFramesPerRow = kAtlas / kFrame;
+
 struct Place {
     float x, y;
+    int frame;
 };
 
 }  // namespace
@@ -55,12 +63,18 @@ int main() {
     graphics.applyScissor(0, 0, 1, 1);
     const SDL_Rect onePixel{0, 0, 1, 1};
 
-    std::vector<Uint32> pixels(32 * 32);
+    std::vector<Uint32> pixels(kAtlas * kAtlas);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u);
-    SDL_Texture* sdl = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
-    SDL_UpdateTexture(sdl, nullptr, pixels.data(), 32 * 4);
+    SDL_Texture* sdl =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
+    SDL_UpdateTexture(sdl, nullptr, pixels.data(), kAtlas * 4);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    auto texture = std::make_shared<engine::SdlTexture>(ctx, sdl, 32, 32, false);
+    auto atlas = std::make_shared<engine::SdlTexture>(ctx, sdl, kAtlas, kAtlas, false);
+    // A sheet's frame records, drawn by the game's frame image.
+    std::vector<std::shared_ptr<ItemSymbol>> frames;
+    for (int f = 0; f < kFramesPerRow * kFramesPerRow; ++f)
+        frames.push_back(std::make_shared<ItemSymbol>("f" + std::to_string(f), atlas, f % kFramesPerRow * kFrame,
+                                                      f / kFramesPerRow * kFrame, kFrame, kFrame, false));
     auto present = [&] { SDL_RenderPresent(renderer); };
 
     double ratioAt1000 = 0;
@@ -70,12 +84,17 @@ int main() {
         engine::Entity root("root");
         root.add<engine::Sprite>();
         for (int i = 0; i < n; ++i) {
-            const Place p{static_cast<float>((i * 37) % 1240), static_cast<float>((i * 53) % 680)};
+            const Place p{static_cast<float>((i * 37) % 1240), static_cast<float>((i * 53) % 680),
+                          static_cast<int>((i * 7) % frames.size())};
             places.push_back(p);
-            root.addChild().add<engine::ImageSprite>(texture).setXY(p.x, p.y);
+            root.addChild().add<TextureImage>(frames[static_cast<std::size_t>(p.frame)]).setXY(p.x, p.y);
         }
         std::vector<SDL_Vertex> verts;
         std::vector<int> indices;
+        for (int q = 0; q < n; ++q) {
+            const int base = q * 4;
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
         const int rounds = std::max(30, 300000 / n);
         std::vector<double> scene, direct;
         for (int r = 0; r < rounds; ++r) {
@@ -93,15 +112,15 @@ int main() {
                 SDL_RenderSetClipRect(renderer, &onePixel);
                 const auto t0 = Clock::now();
                 verts.clear();
-                indices.clear();
                 const SDL_Color white{255, 255, 255, 255};
+                constexpr float step = static_cast<float>(kFrame) / kAtlas;
                 for (const Place& p : places) {
-                    const int base = static_cast<int>(verts.size());
-                    verts.push_back({{p.x, p.y}, white, {0, 0}});
-                    verts.push_back({{p.x + 32, p.y}, white, {1, 0}});
-                    verts.push_back({{p.x + 32, p.y + 32}, white, {1, 1}});
-                    verts.push_back({{p.x, p.y + 32}, white, {0, 1}});
-                    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+                    const float u0 = static_cast<float>(p.frame % kFramesPerRow) * step;
+                    const float v0 = static_cast<float>(p.frame / kFramesPerRow) * step;
+                    verts.push_back({{p.x, p.y}, white, {u0, v0}});
+                    verts.push_back({{p.x + kFrame, p.y}, white, {u0 + step, v0}});
+                    verts.push_back({{p.x + kFrame, p.y + kFrame}, white, {u0 + step, v0 + step}});
+                    verts.push_back({{p.x, p.y + kFrame}, white, {u0, v0 + step}});
                 }
                 SDL_RenderGeometry(renderer, sdl, verts.data(), static_cast<int>(verts.size()), indices.data(),
                                    static_cast<int>(indices.size()));
@@ -117,7 +136,8 @@ int main() {
         engine::collectGarbage();
     }
     std::printf("draw ratio: %.3f\n", ratioAt1000);
-    texture.reset();
+    frames.clear();
+    atlas.reset();
     ctx->release();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

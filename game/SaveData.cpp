@@ -186,7 +186,9 @@ void SaveData::setLocalData() {
     novicePackTaken = asBool(get("novicePackTaken")).value_or(false);
 
     powerTimeStampHigh = std::max(0, asInt(get("powerTimeStampHigh")).value_or(0));
-    powerTimeStampLow = std::max(0, asInt(get("powerTimeStampLow")).value_or(0));
+    // The low half keeps the clock's fraction of a millisecond: read as a whole
+    // number it would be dropped, and the stamina clock would run hours early.
+    powerTimeStampLow = std::max(0.0, asNumber(get("powerTimeStampLow")).value_or(0));
     powerTimeStamp = powerTimeStampHigh * 10000000.0 + powerTimeStampLow;
     // Stamina short of full always has a running clock.
     if (power.get() < kMaxPower && powerTimeStamp == 0) setPowerTimeStamp(nowMs());

@@ -274,14 +274,27 @@ std::shared_ptr<Texture> SdlBackend::createTexture(const Bitmap& bitmap) {
         throw std::invalid_argument("bitmap of " + std::to_string(bitmap.width) + "x" +
                                     std::to_string(bitmap.height) + " has the wrong number of pixels");
     ctx_->flushPending();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
+    // The software renderer's texture is a surface in memory: the pixels are
+    // converted straight into it. A GPU keeps a streaming texture's pixels
+    // twice, so there a static one takes a converted copy.
+    const bool direct = ctx_->software;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       bitmap.width, bitmap.height);
     if (!t)
         throw sdlError("cannot make a texture of " + std::to_string(bitmap.width) + "x" +
                        std::to_string(bitmap.height));
-    std::vector<Uint8> converted(bitmap.pixels.size());
-    SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(), bitmap.width * 4,
-                      kFormat, converted.data(), bitmap.width * 4);
-    SDL_UpdateTexture(t, nullptr, converted.data(), bitmap.width * 4);
+    void* into = nullptr;
+    int pitch = 0;
+    if (direct && SDL_LockTexture(t, nullptr, &into, &pitch) == 0) {
+        SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(),
+                          bitmap.width * 4, kFormat, into, pitch);
+        SDL_UnlockTexture(t);
+    } else {
+        std::vector<Uint8> converted(bitmap.pixels.size());
+        SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(),
+                          bitmap.width * 4, kFormat, converted.data(), bitmap.width * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), bitmap.width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (!ctx_->software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return std::make_shared<SdlTexture>(ctx_, t, bitmap.width, bitmap.height, false);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlTexture.h"
+#include "engine/render/SubTexture.h"
 
 namespace engine {
 
@@ -267,21 +268,27 @@ void SdlGraphics::drawSubTexture(const Texture& tex, float dx, float dy, float s
         drawSubTexture(tex, dx, dy, sx, sy, sw, sh);
         return;
     }
-    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    // An atlas frame reads its place without virtual calls; other views ask.
+    const auto* view = typeid(tex) == typeid(SubTexture) ? static_cast<const SubTexture*>(&tex) : nullptr;
+    const float tw = static_cast<float>(view ? view->w() : tex.width());
+    const float th = static_cast<float>(view ? view->h() : tex.height());
     if (!clipSource(tw, th, dx, dy, sx, sy, sw, sh)) return;
 
-    const Texture& src = tex.source();
+    const Texture& src = view ? view->root() : tex.source();
     if (&src != lastSource_ || generation_ != ctx_->generation) {
         generation_ = ctx_->generation;
         const auto* st = dynamic_cast<const SdlTexture*>(&src);
         lastSdl_ = st ? st->sdl() : nullptr;
         lastSource_ = &src;
+        lastIw_ = 1.f / static_cast<float>(src.width());
+        lastIh_ = 1.f / static_cast<float>(src.height());
     }
     SDL_Texture* sdl = lastSdl_;
     if (!sdl || sdl == target_) return;
     if (!prepare(sdl)) return;
-    const float ox = static_cast<float>(tex.sourceX()) + sx, oy = static_cast<float>(tex.sourceY()) + sy;
-    const float iw = 1.f / static_cast<float>(src.width()), ih = 1.f / static_cast<float>(src.height());
+    const float ox = static_cast<float>(view ? view->rootX() : tex.sourceX()) + sx;
+    const float oy = static_cast<float>(view ? view->rootY() : tex.sourceY()) + sy;
+    const float iw = lastIw_, ih = lastIh_;
     addQuad(dx, dy, dx + sw, dy + sh, ox * iw, oy * ih, (ox + sw) * iw, (oy + sh) * ih,
             colorOf(0xFFFFFF, alpha()));
 }

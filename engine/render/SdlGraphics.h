@@ -78,6 +78,7 @@ private:
     // Last texture looked up, so batches of one texture skip the lookup.
     const Texture* lastSource_ = nullptr;
     SDL_Texture* lastSdl_ = nullptr;
+    float lastIw_ = 0, lastIh_ = 0;  // its texel steps
     unsigned long generation_ = 0;
     // A plain SDL texture drawn last, with its size and texel steps.
     const Texture* lastPlain_ = nullptr;

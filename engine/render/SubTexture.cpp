@@ -13,8 +13,9 @@ SubTexture::SubTexture(std::shared_ptr<Texture> parent, int x, int y, int width,
     // Wide arithmetic: x + width may overflow an int.
     const long long x1 = std::clamp<long long>(static_cast<long long>(x) + std::max(width, 0), x0, pw);
     const long long y1 = std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), y0, ph);
-    x_ = x0;
-    y_ = y0;
+    source_ = &parent_->source();
+    sx_ = parent_->sourceX() + x0;
+    sy_ = parent_->sourceY() + y0;
     w_ = static_cast<int>(x1 - x0);
     h_ = static_cast<int>(y1 - y0);
 }

@@ -92,17 +92,28 @@ Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
                                                                      SDL_FreeSurface);
     if (!loaded) throw std::runtime_error("image \"" + name + "\" cannot be decoded: " + IMG_GetError());
     refuseLarge(loaded->w, loaded->h);  // a format whose header was not read
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    if (!rgba) throw std::runtime_error("image \"" + name + "\" cannot be converted: " + SDL_GetError());
-    Bitmap bitmap(rgba->w, rgba->h);
-    if (SDL_LockSurface(rgba.get()) != 0)
-        throw std::runtime_error("image \"" + name + "\" cannot be read: " + SDL_GetError());
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(bitmap.at(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba.get());
+    // Converted straight into the bitmap: one copy, with no surface between.
+    Bitmap bitmap(loaded->w, loaded->h);
+    int rc = -1;
+    if (!SDL_HasColorKey(loaded.get()) && !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
+        if (SDL_LockSurface(loaded.get()) != 0)
+            throw std::runtime_error("image \"" + name + "\" cannot be read: " + SDL_GetError());
+        rc = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                               SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(), loaded->w * 4);
+        SDL_UnlockSurface(loaded.get());
+    }
+    if (rc != 0) {
+        // A palette or a colour key (made transparent here) goes through a surface.
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+            SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+        if (!rgba || SDL_LockSurface(rgba.get()) != 0)
+            throw std::runtime_error("image \"" + name + "\" cannot be converted: " + SDL_GetError());
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(bitmap.at(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
+                        static_cast<std::size_t>(rgba->w) * 4);
+        SDL_UnlockSurface(rgba.get());
+    }
     return bitmap;
 }
 

@@ -33,6 +33,7 @@ GameHarness::GameHarness(Setup setup) : setup_(std::move(setup)) {
     if (current) throw std::logic_error("one GameHarness at a time");
     current = this;
     startHeadless();
+    engine::Http::install(server_);
     if (setup_.assets != kAssets) Utils::useAssetList(engine::AssetList::load(setup_.assets));
     currentLogs = &logs_;
     engine::setLogHook(keepLine);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Driver.h"
+#include "engine/services/FakeTransport.h"
 #include "engine/services/MemoryStore.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "engine/services/RecordingAudio.h"
@@ -36,6 +37,13 @@ class GameContext;
 class SaveData;
 
 namespace gametest {
+
+// A stored gate list: the first `open` gates won, the next one open, the rest locked.
+inline nlohmann::json gatesUpTo(int open) {
+    nlohmann::json g = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
+    return g;
+}
 
 class GameHarness {
 public:
@@ -82,6 +90,8 @@ public:
     // The running save; fails the test (and throws) before the context exists.
     SaveData& save() const;
     engine::MemoryStore& store() { return store_; }
+    // The game server's side of every request the game sent; none answers by itself.
+    engine::FakeTransport& server() { return *server_; }
 
     engine::RecordingAnalytics& analytics() { return analytics_; }
     std::vector<std::string> analyticsNames() const { return analytics_.names(); }
@@ -107,6 +117,7 @@ public:
 private:
     Setup setup_;
     engine::MemoryStore store_;
+    std::shared_ptr<engine::FakeTransport> server_ = std::make_shared<engine::FakeTransport>();
     engine::RecordingAnalytics analytics_;
     std::vector<std::string> logs_;
     std::vector<std::string> nativeCalls_;

@@ -67,6 +67,9 @@ inline void resetGame() {
     SoundManager::commonPack.reset();
     GameContext::commonUIAsset.reset();
     GameContext::buttonFont.reset();
+    // The home screen's exit window lives for the process.
+    GameContext::isExitGamePanelOpen = false;
+    GameContext::exitCounter = 0;
     engine::Audio::shutdown();
     engine::setLogHook(nullptr);
     engine::setLogQuiet(false);

@@ -107,3 +107,32 @@ TEST(ImageDecoder, RealFilesUpToTheLimitDecode) {
     EXPECT_EQ(wide.width, ImageDecoder::kMaxSide);
     EXPECT_THROW(ImageDecoder::decode("wider", encoded(ImageDecoder::kMaxSide + 1, 1, false)), std::runtime_error);
 }
+
+// Pixels come out in R, G, B, A order whatever form the file stores them in.
+TEST(ImageDecoder, EveryStoredFormGivesTheSamePixels) {
+    const SDL_Color colors[2] = {{200, 30, 10, 255}, {5, 90, 250, 255}};
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB24,
+                                SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_INDEX8}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, SDL_BITSPERPIXEL(format), format);
+        ASSERT_TRUE(s) << SDL_GetError();
+        if (s->format->palette) SDL_SetPaletteColors(s->format->palette, colors, 0, 2);
+        for (int x = 0; x < 2; ++x) {
+            const SDL_Rect px{x, 0, 1, 1};
+            SDL_FillRect(s, &px, SDL_MapRGBA(s->format, colors[x].r, colors[x].g, colors[x].b, colors[x].a));
+        }
+        std::vector<char> buf(65536);
+        SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
+        ASSERT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
+        const std::string file(buf.data(), static_cast<std::size_t>(SDL_RWtell(rw)));
+        SDL_RWclose(rw);
+        SDL_FreeSurface(s);
+        const engine::Bitmap b = ImageDecoder::decode("two", file);
+        ASSERT_EQ(b.width, 2) << SDL_GetPixelFormatName(format);
+        for (int x = 0; x < 2; ++x) {
+            const std::uint8_t* p = b.at(x, 0);
+            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}),
+                      (std::vector<int>{colors[x].r, colors[x].g, colors[x].b, colors[x].a}))
+                << SDL_GetPixelFormatName(format) << " pixel " << x;
+        }
+    }
+}

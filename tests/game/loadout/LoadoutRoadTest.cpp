@@ -18,12 +18,7 @@
 namespace {
 
 using gametest::GameHarness;
-
-nlohmann::json gatesUpTo(int open) {
-    nlohmann::json g = nlohmann::json::array();
-    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
-    return g;
-}
+using gametest::gatesUpTo;
 
 // The whole game from start-up, with a prepared save, into a loadout screen.
 class LoadoutRoad : public ::testing::Test {

@@ -420,6 +420,15 @@ TEST_F(SaveDataTest, StaminaIsTakenOnlyWhenThereIsEnough) {
     EXPECT_EQ(w5->store.flushes, 0);
 }
 
+TEST_F(SaveDataTest, TheStaminaClockReadsBackWithItsFraction) {
+    auto w1 = w.fresh();
+    w1->store.set("power", 68);
+    w1->store.set("powerTimeStampHigh", 176722);
+    w1->store.set("powerTimeStampLow", 5697183.75);
+    auto save = w1->load();
+    EXPECT_EQ(save->powerTimeStamp, 1767225697183.75);
+}
+
 TEST_F(SaveDataTest, SettersRebuildTheContext) {
     w.store.set("goldIngot", 15);
     auto save = w.load();
