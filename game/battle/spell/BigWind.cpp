@@ -19,10 +19,7 @@ void BigWind::castSpell() {
     SheetSprite& c = picture(*scene->coverLayer, "cyclone", firePos.x, firePos.y);
     c.x.animateBy(u->dir * TRAVEL, TIME);
     cyclone_ = c.handle<SheetSprite>();
-    engine::Handle<Spell> self = handle<Spell>();
-    script().after(TIME, [self] {
-        if (Spell* s = self.get()) s->release();
-    });
+    endAfter(TIME);
 }
 
 void BigWind::onUpdate(double dt) {

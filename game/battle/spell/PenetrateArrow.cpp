@@ -34,10 +34,7 @@ void PenetrateArrow::loose(double px, double py) {
     a.x.animateBy(static_cast<int>(d * 1000.0), 1);
     arrow_ = a.handle<SheetSprite>();
     lastX_ = px;
-    engine::Handle<Spell> self = handle<Spell>();
-    script().after(1, [self] {
-        if (Spell* s = self.get()) s->release();
-    });
+    endAfter(1);
 }
 
 void PenetrateArrow::onUpdate(double dt) {

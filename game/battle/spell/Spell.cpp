@@ -170,11 +170,22 @@ std::vector<GameObject*> Spell::enemies(bool withBuildings) const {
 }
 
 void Spell::endOnComplete(SheetSprite& sheet) {
+    onFirstComplete(sheet, [](Spell& s) { s.release(); });
+}
+
+void Spell::onFirstComplete(SheetSprite& sheet, std::function<void(Spell&)> fn) {
     engine::Handle<Spell> self = handle<Spell>();
     auto done = std::make_shared<bool>(false);
-    sheet.onComplete.connect(scope(), [self, done] {
+    sheet.onComplete.connect(scope(), [self, done, fn = std::move(fn)] {
         if (*done) return;
         *done = true;
+        if (Spell* s = self.get()) fn(*s);
+    });
+}
+
+void Spell::endAfter(double seconds) {
+    engine::Handle<Spell> self = handle<Spell>();
+    script().after(seconds, [self] {
         if (Spell* s = self.get()) s->release();
     });
 }

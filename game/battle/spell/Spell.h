@@ -59,6 +59,10 @@ protected:
     // Ends the spell at the sheet's next completion; a looping sheet completes
     // at every wrap, so only the first counts.
     void endOnComplete(SheetSprite& sheet);
+    // Runs the handler at the sheet's first completion only, while this spell lives.
+    void onFirstComplete(SheetSprite& sheet, std::function<void(Spell&)> fn);
+    // Ends the spell after the seconds of its own clock.
+    void endAfter(double seconds);
     engine::Script& script();
 
 private:

@@ -28,15 +28,11 @@ void UltimateSkill::castSpell() {
     const double ux = u->x.get();
     for (GameObject* o : enemies())
         if (dir_ > 0 ? o->x.get() > ux : o->x.get() < ux) targets_.push_back(o->unitHandle());
-    // The store's length is the freeze; a looping sheet completes again, so once only.
-    engine::Handle<Spell> self = handle<Spell>();
+    // The store's length is the freeze.
     engine::Handle<SheetSprite> sh = store.handle<SheetSprite>();
-    auto done = std::make_shared<bool>(false);
-    store.onComplete.connect(scope(), [self, sh, done] {
-        if (*done) return;
-        *done = true;
+    onFirstComplete(store, [sh](Spell& me) {
         if (SheetSprite* s = sh.get()) s->owner()->dispose();
-        if (auto* me = static_cast<UltimateSkill*>(self.get())) me->startWave();
+        static_cast<UltimateSkill&>(me).startWave();
     });
 }
 
@@ -77,10 +73,7 @@ void UltimateSkill::startWave() {
     w.play("wave" + k);
     w.x.animateBy(dir_ * TRAVEL, WAVE);
     wave_ = w.handle<SheetSprite>();
-    engine::Handle<Spell> self = handle<Spell>();
-    script().after(WAVE, [self] {
-        if (Spell* s = self.get()) s->release();
-    });
+    endAfter(WAVE);
 }
 
 void UltimateSkill::onUpdate(double dt) {
