@@ -14,7 +14,10 @@
 #include "game/vo/TollgateVo.h"
 #include "tests/support/GameTestKit.h"
 
-BattleRig::BattleRig(int gate, std::unique_ptr<engine::Backend> backend, engine::Options options) {
+BattleRig::BattleRig(int gate, std::unique_ptr<engine::Backend> backend, engine::Options options,
+                     const std::map<std::string, nlohmann::json>& stored) {
+    for (const auto& [key, value] : stored) store_.set(key, value);
+    store_.flush();
     gametest::startHeadless();
     driver_ = std::make_unique<engine::Driver>(std::move(backend), options);
     auto& director = driver_->root().add<engine::Director>();

@@ -6,8 +6,11 @@
 // battle. The back end and the options are the caller's (null renderer for
 // logic, the software renderer for what the headless game keeps).
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Backend.h"
 #include "engine/core/Driver.h"
@@ -22,7 +25,9 @@ class GameScene;
 class BattleRig {
 public:
     // Fails (scene() null) when the gate's battle does not start within 3000 frames.
-    BattleRig(int gate, std::unique_ptr<engine::Backend> backend, engine::Options options = {});
+    // `stored` goes into the save before the game reads it (e.g. the carried skills).
+    BattleRig(int gate, std::unique_ptr<engine::Backend> backend, engine::Options options = {},
+              const std::map<std::string, nlohmann::json>& stored = {});
     ~BattleRig();
     BattleRig(const BattleRig&) = delete;
     BattleRig& operator=(const BattleRig&) = delete;

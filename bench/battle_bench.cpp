@@ -55,8 +55,15 @@ void fightingUnits(int n) {
                 frames.p99(), draws / kFrames);
 }
 
-void wholeGate(int gate) {
-    BattleRig b(gate, std::make_unique<engine::NullBackend>());
+// With `skills`, the hero carries e004 and e006 and presses Up, Down and Enter
+// (skill 1, skill 2, the ultimate) every 2 s; the gate's general casts its own.
+void wholeGate(int gate, bool skills = false) {
+    std::map<std::string, nlohmann::json> stored;
+    if (skills) {
+        stored = {{"skill1ID", "e004"}, {"skill2ID", "e006"}, {"curTutStep", 13},
+                  {"gateList", {3, 3, 3, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
+    }
+    BattleRig b(gate, std::make_unique<engine::NullBackend>(), {}, stored);
     if (!b.scene()) {
         std::fprintf(stderr, "battle_bench: gate %d did not start\n", gate);
         return;
@@ -65,7 +72,9 @@ void wholeGate(int gate) {
     Samples times;
     const auto t0 = Clock::now();
     // For at most 5 minutes.
-    const long frames = b.playToEnd(5 * 60 * 60, [&](long) {
+    const long frames = b.playToEnd(5 * 60 * 60, [&](long f) {
+        if (skills && f % 120 == 60) b.driver().press(f % 360 == 60 ? "Up" : f % 360 == 180 ? "Down" : "Enter");
+        if (skills && f % 120 == 64) b.driver().release(f % 360 == 64 ? "Up" : f % 360 == 184 ? "Down" : "Enter");
         const auto f0 = Clock::now();
         b.driver().step();
         times.add(ms(f0, Clock::now()));
@@ -73,9 +82,10 @@ void wholeGate(int gate) {
     const double seconds = ms(t0, Clock::now()) / 1000;
     if (getenv("BATTLE_BENCH_LOG"))
         for (const std::string& l : s.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
-    std::printf("gate %d: %ld frames, median %.3f ms, p99 %.3f ms, ended %s\n", gate, frames, times.median(),
+    const char* what = skills ? " with skills" : "";
+    std::printf("gate %d%s: %ld frames, median %.3f ms, p99 %.3f ms, ended %s\n", gate, what, frames, times.median(),
                 times.p99(), s.log().lines().empty() ? "?" : s.log().lines().back().c_str());
-    std::printf("gate %d: %.0f frames/s, peak %.0f MB\n", gate, static_cast<double>(frames) / seconds, peakMb());
+    std::printf("gate %d%s: %.0f frames/s, peak %.0f MB\n", gate, what, static_cast<double>(frames) / seconds, peakMb());
 }
 
 }  // namespace
@@ -88,5 +98,6 @@ int main() {
     for (int n : {50, 200, 500, 1000}) fightingUnits(n);
     wholeGate(1);
     wholeGate(13);
+    wholeGate(1, true);
     return 0;
 }
