@@ -14,6 +14,7 @@
 #include "game/movie/SheetSprite.h"
 #include "game/vo/SkillVo.h"
 #include "tests/game/battle/BattleWorld.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -417,5 +418,39 @@ TEST_F(Skills, AWhirlOutlivingItsCycloneCirclesTheLastPlace) {
     step(40);
     EXPECT_TRUE(s.bNormal);
 }
+
+// --- leaving a battle while a spell runs ---
+
+struct LeaveCase {
+    const char* what;
+    const char* skill;
+    int leaveAfter;  // frames after the cast
+};
+
+class LeavingMidSpell : public Skills, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingMidSpell, LeavesNothingFiringAndNoErrorInTheLog) {
+    const LeaveCase& c = GetParam();
+    Hero& h = *hero();
+    h.setDirection(1);
+    dummy(h.x.get() + 150);
+    h.HP.set(h.maxHP / 2);
+    h.castSpell(skill(c.skill));
+    step(c.leaveAfter);
+    ASSERT_TRUE(game->context()->backToHomeScene());
+    ASSERT_TRUE(game->runUntilScreen("HomeScene", 40 * 60));
+    // Whatever the spell set on the world or the wall clock must be gone with it.
+    step(120);
+    game->driver().advanceMs(6000);
+    step(120);
+    for (const std::string& line : game->logs()) EXPECT_NE(line.rfind("[error] ", 0), 0u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeavingMidSpell,
+    ::testing::Values(LeaveCase{"within a second of the heal", "e005", 50},
+                      LeaveCase{"at once after the heal", "e005", 1},
+                      LeaveCase{"within a third of a second of the toss", "e007", 15}),
+    [](const auto& info) { return gametest::paramName(info.param.what); });
 
 }  // namespace
