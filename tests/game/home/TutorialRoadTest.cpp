@@ -38,10 +38,8 @@ protected:
         boot(std::move(saved));
     }
     HomeScene* home() { return game->topScene() ? game->topScene()->get<HomeScene>() : nullptr; }
-    // The screen change asked for: shown, or refused as not built yet.
     ::testing::AssertionResult reaches(const std::string& screen, int frames) {
-        return game->runUntil(
-            [&] { return game->topScreen() == screen || game->logged(screen + " not built yet"); }, frames, screen);
+        return game->runUntilScreen(screen, frames);
     }
 
     std::unique_ptr<GameHarness> game;

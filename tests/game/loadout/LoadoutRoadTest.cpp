@@ -63,9 +63,7 @@ TEST_F(LoadoutRoad, TheSoldierTutorialCarriesTheFirstSoldierAndLeadsHome) {
     EXPECT_EQ(game.store().get("curTutStep"), 10);
     EXPECT_EQ(caption(s.infoPanel->selectBtn), "收兵");
     game.hold("Enter", 2);
-    ASSERT_TRUE(game.runUntil(
-        [&] { return game.logged("HomeScene not built yet") || game.topScreen() == "HomeScene"; }, 120,
-        "the way home"));
+    ASSERT_TRUE(game.runUntilScreen("HomeScene", 120));
     EXPECT_EQ(game.save().get_soldier1ID(), "s001");
 }
 
