@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +41,16 @@ public:
     // Textures live on the back end that draws them.
     virtual std::shared_ptr<Texture> createTexture(const Bitmap& bitmap) {
         return std::make_shared<NullTexture>(bitmap.width, bitmap.height);
+    }
+    // Puts a picture's pixels into rows `pitch` bytes apart, in R, G, B, A
+    // order or, when `bgra`, B, G, R, A.
+    using PixelWriter = std::function<void(std::uint8_t* pixels, std::size_t pitch, bool bgra)>;
+    // A texture whose pixels `write` puts straight into its memory (a back end
+    // that keeps no pixels of its own gets them as a bitmap).
+    virtual std::shared_ptr<Texture> createTexture(int width, int height, const PixelWriter& write) {
+        Bitmap bitmap(width, height);
+        if (width > 0 && height > 0) write(bitmap.pixels.data(), static_cast<std::size_t>(width) * 4, false);
+        return createTexture(bitmap);
     }
     // An empty (transparent) texture that can be drawn into.
     virtual std::shared_ptr<Texture> createTexture(int width, int height) {

@@ -2,8 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -273,31 +275,45 @@ std::shared_ptr<Texture> SdlBackend::createTexture(const Bitmap& bitmap) {
     if (bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
         throw std::invalid_argument("bitmap of " + std::to_string(bitmap.width) + "x" +
                                     std::to_string(bitmap.height) + " has the wrong number of pixels");
+    return createTexture(bitmap.width, bitmap.height, [&bitmap](std::uint8_t* pixels, std::size_t pitch, bool bgra) {
+        SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(), bitmap.width * 4,
+                          bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, pixels, static_cast<int>(pitch));
+    });
+}
+
+std::shared_ptr<Texture> SdlBackend::createTexture(int width, int height, const PixelWriter& write) {
+    // The boxes are little-endian: the texture's pixels are B, G, R, A bytes.
+    static_assert(kFormat == SDL_PIXELFORMAT_BGRA32, "textures are written as B, G, R, A");
+    if (width <= 0 || height <= 0) return std::make_shared<SdlTexture>(ctx_, nullptr, 0, 0, false);
     ctx_->flushPending();
     // The software renderer's texture is a surface in memory: the pixels are
-    // converted straight into it. A GPU keeps a streaming texture's pixels
-    // twice, so there a static one takes a converted copy.
+    // written straight into it. A GPU keeps a streaming texture's pixels
+    // twice, so there a static one takes them from a copy.
     const bool direct = ctx_->software;
     SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                       bitmap.width, bitmap.height);
-    if (!t)
-        throw sdlError("cannot make a texture of " + std::to_string(bitmap.width) + "x" +
-                       std::to_string(bitmap.height));
+                                       width, height);
+    if (!t) throw sdlError("cannot make a texture of " + std::to_string(width) + "x" + std::to_string(height));
     void* into = nullptr;
     int pitch = 0;
-    if (direct && SDL_LockTexture(t, nullptr, &into, &pitch) == 0) {
-        SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(),
-                          bitmap.width * 4, kFormat, into, pitch);
-        SDL_UnlockTexture(t);
-    } else {
-        std::vector<Uint8> converted(bitmap.pixels.size());
-        SDL_ConvertPixels(bitmap.width, bitmap.height, SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(),
-                          bitmap.width * 4, kFormat, converted.data(), bitmap.width * 4);
-        SDL_UpdateTexture(t, nullptr, converted.data(), bitmap.width * 4);
+    try {
+        if (direct && SDL_LockTexture(t, nullptr, &into, &pitch) == 0) {
+            struct Unlock {
+                SDL_Texture* t;
+                ~Unlock() { SDL_UnlockTexture(t); }
+            } unlock{t};
+            write(static_cast<std::uint8_t*>(into), static_cast<std::size_t>(pitch), true);
+        } else {
+            std::vector<std::uint8_t> copy(static_cast<std::size_t>(width) * height * 4);
+            write(copy.data(), static_cast<std::size_t>(width) * 4, true);
+            SDL_UpdateTexture(t, nullptr, copy.data(), width * 4);
+        }
+    } catch (...) {
+        SDL_DestroyTexture(t);
+        throw;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (!ctx_->software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(ctx_, t, bitmap.width, bitmap.height, false);
+    return std::make_shared<SdlTexture>(ctx_, t, width, height, false);
 }
 
 std::shared_ptr<Texture> SdlBackend::createTexture(int width, int height) {

@@ -34,6 +34,7 @@ public:
     int height() const override { return h_; }
     std::shared_ptr<Texture> createTexture(const Bitmap& bitmap) override;
     std::shared_ptr<Texture> createTexture(int width, int height) override;
+    std::shared_ptr<Texture> createTexture(int width, int height, const PixelWriter& write) override;
     std::unique_ptr<Graphics> drawInto(const std::shared_ptr<Texture>& target) override;
     bool screenshot(const std::string& path, std::string& error) override;
 

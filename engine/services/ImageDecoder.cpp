@@ -10,6 +10,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/services/PngReader.h"
+
 namespace engine {
 
 namespace {
@@ -75,14 +77,17 @@ std::optional<std::pair<long, long>> ImageDecoder::headerSize(const std::string&
     return std::nullopt;
 }
 
-Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
-    auto refuseLarge = [&name](long w, long h) {
-        if (w > kMaxSide || h > kMaxSide)
-            throw std::runtime_error("image \"" + name + "\" is " + std::to_string(w) + "x" + std::to_string(h) +
-                                     ", larger than the " + std::to_string(kMaxSide) + "x" +
-                                     std::to_string(kMaxSide) + " a texture can hold");
-    };
-    if (const auto header = headerSize(bytes)) refuseLarge(header->first, header->second);
+namespace {
+
+void refuseLarge(const std::string& name, long w, long h) {
+    if (w > ImageDecoder::kMaxSide || h > ImageDecoder::kMaxSide)
+        throw std::runtime_error("image \"" + name + "\" is " + std::to_string(w) + "x" + std::to_string(h) +
+                                 ", larger than the " + std::to_string(ImageDecoder::kMaxSide) + "x" +
+                                 std::to_string(ImageDecoder::kMaxSide) + " a texture can hold");
+}
+
+// The forms our reader leaves, through SDL_image.
+Bitmap decodeWithSdl(const std::string& name, const std::string& bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::runtime_error("image \"" + name + "\" is too large a file");
     static std::once_flag init;
@@ -91,7 +96,7 @@ Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(rw ? IMG_Load_RW(rw, 1) : nullptr,
                                                                      SDL_FreeSurface);
     if (!loaded) throw std::runtime_error("image \"" + name + "\" cannot be decoded: " + IMG_GetError());
-    refuseLarge(loaded->w, loaded->h);  // a format whose header was not read
+    refuseLarge(name, loaded->w, loaded->h);  // a format whose header was not read
     // Converted straight into the bitmap: one copy, with no surface between.
     Bitmap bitmap(loaded->w, loaded->h);
     int rc = -1;
@@ -115,6 +120,32 @@ Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
         SDL_UnlockSurface(rgba.get());
     }
     return bitmap;
+}
+
+std::optional<PngReader> openPng(const std::string& name, const std::string& bytes) {
+    if (const auto header = ImageDecoder::headerSize(bytes)) refuseLarge(name, header->first, header->second);
+    return PngReader::open(name, bytes);
+}
+
+}  // namespace
+
+Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
+    if (auto png = openPng(name, bytes)) {
+        Bitmap bitmap(png->width(), png->height());
+        png->read(bitmap.pixels.data(), static_cast<std::size_t>(bitmap.width) * 4, false);
+        return bitmap;
+    }
+    return decodeWithSdl(name, bytes);
+}
+
+std::shared_ptr<Texture> ImageDecoder::decodeTexture(const std::string& name, const std::string& bytes,
+                                                     Backend& backend) {
+    if (auto png = openPng(name, bytes))
+        return backend.createTexture(png->width(), png->height(),
+                                     [&png](std::uint8_t* pixels, std::size_t pitch, bool bgra) {
+                                         png->read(pixels, pitch, bgra);
+                                     });
+    return backend.createTexture(decodeWithSdl(name, bytes));
 }
 
 }  // namespace engine

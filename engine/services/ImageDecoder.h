@@ -1,14 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/core/Backend.h"
 #include "engine/core/Bitmap.h"
 
 namespace engine {
 
-// Decodes PNG, JPEG, GIF and WebP files (SDL2_image) into RGBA pixels.
+// Decodes PNG, JPEG, GIF and WebP files into RGBA pixels: the common PNGs
+// with our own reader, the rest with SDL2_image.
 class ImageDecoder {
 public:
     // The widest and tallest picture a texture can hold on the boxes the game runs on.
@@ -18,6 +21,11 @@ public:
     // picture is larger than kMaxSide either way (told by its header, before
     // any pixel is decoded).
     static Bitmap decode(const std::string& name, const std::string& bytes);
+
+    // The same picture as a texture of `backend`, decoded straight into the
+    // texture's memory where the back end keeps one. Throws as decode() does.
+    static std::shared_ptr<Texture> decodeTexture(const std::string& name, const std::string& bytes,
+                                                  Backend& backend);
 
     // Width and height as the file's header gives them (PNG, JPEG, GIF, WebP,
     // BMP), or nothing for another format or a header too short to tell.

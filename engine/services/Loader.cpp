@@ -41,8 +41,7 @@ void loadEntry(Job& job, const Manifest::Entry& e) {
         throw std::runtime_error("bad address \"" + e.address + "\"");
     const std::string bytes = readFile(job.folder + "/" + rel);
     if (isImage(e.kind)) {
-        const Bitmap bitmap = ImageDecoder::decode(e.name, bytes);
-        job.pack->addTexture(e.name, App::instance().backend().createTexture(bitmap));
+        job.pack->addTexture(e.name, ImageDecoder::decodeTexture(e.name, bytes, App::instance().backend()));
     } else if (isSound(e.kind)) {
         job.pack->addSound(e.name, Audio::instance().decode(e.name, bytes));
     } else {

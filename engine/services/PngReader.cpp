@@ -1,0 +1,231 @@
+#include "engine/services/PngReader.h"
+
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+libdeflate_decompressor* decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+    if (!d) throw std::bad_alloc();
+    return d.get();
+}
+
+std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    const std::uint8_t px[4] = {r, g, b, a};
+    std::uint32_t v;
+    std::memcpy(&v, px, 4);
+    return v;
+}
+
+void unfilterRow(int filter, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+    switch (filter) {
+        case 0:
+            break;
+        case 1:
+            for (std::size_t i = bpp; i < n; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + cur[i - bpp]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < n; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + prev[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < bpp; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + (prev[i] >> 1));
+            for (std::size_t i = bpp; i < n; ++i)
+                cur[i] = static_cast<std::uint8_t>(cur[i] + ((cur[i - bpp] + prev[i]) >> 1));
+            break;
+        case 4:
+            for (std::size_t i = 0; i < bpp; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + prev[i]);
+            for (std::size_t i = bpp; i < n; ++i) {
+                const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                const int pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                cur[i] = static_cast<std::uint8_t>(cur[i] + pred);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void PngReader::fail(const std::string& why) const {
+    throw std::runtime_error("image \"" + name_ + "\" is a broken PNG: " + why);
+}
+
+std::optional<PngReader> PngReader::open(const std::string& name, const std::string& bytes) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 8 || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0) return std::nullopt;
+    PngReader png;
+    png.name_ = name;
+    if (size < 33 || be32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0) png.fail("no header");
+    const std::uint8_t* ihdr = b + 16;
+    const std::uint32_t w = be32(ihdr), h = be32(ihdr + 4);
+    const int depth = ihdr[8], type = ihdr[9];
+    if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0 || depth != 8) return std::nullopt;
+    switch (type) {
+        case 0: png.channels_ = 1; break;
+        case 2: png.channels_ = 3; break;
+        case 3: png.channels_ = 1; png.palette_ = true; break;
+        case 4: png.channels_ = 2; break;
+        case 6: png.channels_ = 4; break;
+        default: return std::nullopt;
+    }
+    if (w == 0 || h == 0) png.fail("its size is 0");
+    // Far past what a texture holds; keeps the sizes below from overflowing.
+    if (w > (1u << 20) || h > (1u << 20)) png.fail("its size is too large");
+    png.w_ = static_cast<int>(w);
+    png.h_ = static_cast<int>(h);
+
+    std::vector<std::pair<const std::uint8_t*, std::size_t>> idat;
+    std::size_t idatBytes = 0;
+    bool ended = false;
+    for (std::size_t at = 8; !ended;) {
+        if (size - at < 12) png.fail("it is cut short");
+        const std::uint32_t len = be32(b + at);
+        if (len > 0x7FFFFFFFu || size - at - 12 < len) png.fail("it is cut short");
+        const std::uint8_t* type4 = b + at + 4;
+        const std::uint8_t* data = b + at + 8;
+        const std::string chunk(reinterpret_cast<const char*>(type4), 4);
+        const bool critical = (type4[0] & 0x20) == 0;
+        if (critical || chunk == "tRNS") {
+            if (libdeflate_crc32(0, type4, len + 4) != be32(data + len)) png.fail("bad checksum in chunk " + chunk);
+        }
+        if (chunk == "IHDR") {
+            if (at != 8) png.fail("a second header");
+        } else if (chunk == "PLTE") {
+            if (len % 3 != 0 || len > 768 || !idat.empty()) png.fail("a bad palette");
+            png.paletteSize_ = static_cast<int>(len / 3);
+            for (int i = 0; i < png.paletteSize_; ++i)
+                png.colours_[i] = rgba(data[i * 3], data[i * 3 + 1], data[i * 3 + 2], 255);
+        } else if (chunk == "tRNS") {
+            // A transparent colour key on grey or RGB: SDL_image's way of reading it stays.
+            if (!png.palette_) return std::nullopt;
+            if (len > static_cast<std::uint32_t>(png.paletteSize_)) png.fail("more transparencies than colours");
+            for (std::uint32_t i = 0; i < len; ++i) {
+                std::uint8_t px[4];
+                std::memcpy(px, &png.colours_[i], 4);
+                png.colours_[i] = rgba(px[0], px[1], px[2], data[i]);
+            }
+        } else if (chunk == "IDAT") {
+            idat.emplace_back(data, len);
+            idatBytes += len;
+        } else if (chunk == "IEND") {
+            ended = true;
+        } else if (critical) {
+            png.fail("unknown chunk " + chunk);
+        }
+        at += 12 + std::size_t{len};
+    }
+    if (idat.empty()) png.fail("no pixel data");
+    if (png.palette_ && png.paletteSize_ == 0) png.fail("no palette");
+
+    const std::size_t rowBytes = std::size_t{w} * png.channels_;
+    const std::size_t expected = (rowBytes + 1) * h;
+    std::string joined;
+    const std::uint8_t* in = idat.front().first;
+    if (idat.size() > 1) {
+        joined.reserve(idatBytes);
+        for (const auto& [p, n] : idat) joined.append(reinterpret_cast<const char*>(p), n);
+        in = reinterpret_cast<const std::uint8_t*>(joined.data());
+    }
+    // Not zero-filled: every byte is written by the inflate or the file is refused.
+    png.data_.reset(new std::uint8_t[expected]);
+    std::size_t got = 0;
+    switch (libdeflate_zlib_decompress(decompressor(), in, idatBytes, png.data_.get(), expected, &got)) {
+        case LIBDEFLATE_SUCCESS:
+            if (got != expected)
+                png.fail("its pixel data is cut short (" + std::to_string(got) + " of " + std::to_string(expected) +
+                         " bytes)");
+            break;
+        case LIBDEFLATE_INSUFFICIENT_SPACE:
+            png.fail("more pixel data than its size holds");
+        default:
+            png.fail("damaged pixel data");
+    }
+    return png;
+}
+
+void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
+    // The rows are unfiltered in place, so they are read once.
+    if (!data_) throw std::logic_error("image \"" + name_ + "\" was read already");
+    const std::size_t bpp = static_cast<std::size_t>(channels_);
+    const std::size_t rowBytes = static_cast<std::size_t>(w_) * bpp;
+    const std::vector<std::uint8_t> zeros(rowBytes, 0);
+    std::array<std::uint32_t, 256> colours = colours_;
+    if (bgra)
+        for (auto& c : colours) {
+            std::uint8_t px[4];
+            std::memcpy(px, &c, 4);
+            c = rgba(px[2], px[1], px[0], px[3]);
+        }
+    const int r = bgra ? 2 : 0, bl = bgra ? 0 : 2;
+    const std::uint8_t* prev = zeros.data();
+    for (int y = 0; y < h_; ++y) {
+        std::uint8_t* row = data_.get() + static_cast<std::size_t>(y) * (rowBytes + 1);
+        if (row[0] > 4) fail("bad filter on row " + std::to_string(y));
+        std::uint8_t* cur = row + 1;
+        unfilterRow(row[0], cur, prev, rowBytes, bpp);
+        prev = cur;
+        std::uint8_t* o = out + static_cast<std::size_t>(y) * pitch;
+        switch (channels_) {
+            case 4:
+                if (!bgra) {
+                    std::memcpy(o, cur, rowBytes);
+                    break;
+                }
+                for (int x = 0; x < w_; ++x, o += 4, cur += 4) {
+                    o[0] = cur[2];
+                    o[1] = cur[1];
+                    o[2] = cur[0];
+                    o[3] = cur[3];
+                }
+                break;
+            case 3:
+                for (int x = 0; x < w_; ++x, o += 4, cur += 3) {
+                    o[r] = cur[0];
+                    o[1] = cur[1];
+                    o[bl] = cur[2];
+                    o[3] = 255;
+                }
+                break;
+            case 2:
+                for (int x = 0; x < w_; ++x, o += 4, cur += 2) {
+                    o[0] = o[1] = o[2] = cur[0];
+                    o[3] = cur[1];
+                }
+                break;
+            default:
+                if (!palette_) {
+                    for (int x = 0; x < w_; ++x, o += 4) {
+                        o[0] = o[1] = o[2] = cur[x];
+                        o[3] = 255;
+                    }
+                    break;
+                }
+                for (int x = 0; x < w_; ++x, o += 4) {
+                    if (cur[x] >= paletteSize_) fail("colour " + std::to_string(cur[x]) + " is not in its palette");
+                    std::memcpy(o, &colours[cur[x]], 4);
+                }
+                break;
+        }
+    }
+    data_.reset();
+}
+
+}  // namespace engine
