@@ -1,6 +1,9 @@
 #include "engine/services/PngReader.h"
 
 #include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +37,6 @@ std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
 
 void unfilterRow(int filter, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
     switch (filter) {
-        case 0:
-            break;
         case 1:
             for (std::size_t i = bpp; i < n; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + cur[i - bpp]);
             break;
@@ -59,6 +60,66 @@ void unfilterRow(int filter, std::uint8_t* cur, const std::uint8_t* prev, std::s
         default:
             break;
     }
+}
+
+#if defined(__SSE2__)
+// Four bytes a pixel: the pixel's four channels in one register, one pixel a
+// step (each pixel needs the one before it).
+__m128i load4(const std::uint8_t* p) {
+    std::int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+void store4(std::uint8_t* p, __m128i v) {
+    const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+    std::memcpy(p, &out, 4);
+}
+__m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+void unfilterRow4(int filter, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    switch (filter) {
+        case 1:
+            for (std::size_t i = 0; i < n; i += 4) {
+                a = _mm_and_si128(_mm_add_epi16(load4(cur + i), a), low);
+                store4(cur + i, a);
+            }
+            break;
+        case 3:
+            for (std::size_t i = 0; i < n; i += 4) {
+                const __m128i avg = _mm_srli_epi16(_mm_add_epi16(a, load4(prev + i)), 1);
+                a = _mm_and_si128(_mm_add_epi16(load4(cur + i), avg), low);
+                store4(cur + i, a);
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < n; i += 4) {
+                const __m128i b = load4(prev + i);
+                const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
+                const __m128i pa = abs16(p), pb = abs16(q), pc = abs16(_mm_add_epi16(p, q));
+                // a where pa is the least, else b where pb is, else c.
+                const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+                const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+                const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+                const __m128i pred = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+                a = _mm_and_si128(_mm_add_epi16(load4(cur + i), pred), low);
+                store4(cur + i, a);
+                c = b;
+            }
+            break;
+        default:
+            unfilterRow(filter, cur, prev, n, 4);
+            break;
+    }
+}
+#endif
+
+void unfilter(int filter, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+#if defined(__SSE2__)
+    if (bpp == 4) return unfilterRow4(filter, cur, prev, n);
+#endif
+    unfilterRow(filter, cur, prev, n, bpp);
 }
 
 }  // namespace
@@ -180,7 +241,7 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
         std::uint8_t* row = data_.get() + static_cast<std::size_t>(y) * (rowBytes + 1);
         if (row[0] > 4) fail("bad filter on row " + std::to_string(y));
         std::uint8_t* cur = row + 1;
-        unfilterRow(row[0], cur, prev, rowBytes, bpp);
+        unfilter(row[0], cur, prev, rowBytes, bpp);
         prev = cur;
         std::uint8_t* o = out + static_cast<std::size_t>(y) * pitch;
         switch (channels_) {
@@ -190,10 +251,10 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
                     break;
                 }
                 for (int x = 0; x < w_; ++x, o += 4, cur += 4) {
-                    o[0] = cur[2];
-                    o[1] = cur[1];
-                    o[2] = cur[0];
-                    o[3] = cur[3];
+                    std::uint32_t v;
+                    std::memcpy(&v, cur, 4);
+                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                    std::memcpy(o, &v, 4);
                 }
                 break;
             case 3:
