@@ -86,66 +86,67 @@ void refuseLarge(const std::string& name, long w, long h) {
                                  std::to_string(ImageDecoder::kMaxSide) + " a texture can hold");
 }
 
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
 // The forms our reader leaves, through SDL_image.
-Bitmap decodeWithSdl(const std::string& name, const std::string& bytes) {
+Surface loadWithSdl(const std::string& name, const std::string& bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::runtime_error("image \"" + name + "\" is too large a file");
     static std::once_flag init;
     std::call_once(init, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(rw ? IMG_Load_RW(rw, 1) : nullptr,
-                                                                     SDL_FreeSurface);
+    Surface loaded(rw ? IMG_Load_RW(rw, 1) : nullptr, SDL_FreeSurface);
     if (!loaded) throw std::runtime_error("image \"" + name + "\" cannot be decoded: " + IMG_GetError());
     refuseLarge(name, loaded->w, loaded->h);  // a format whose header was not read
-    // Converted straight into the bitmap: one copy, with no surface between.
-    Bitmap bitmap(loaded->w, loaded->h);
-    int rc = -1;
-    if (!SDL_HasColorKey(loaded.get()) && !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
-        if (SDL_LockSurface(loaded.get()) != 0)
-            throw std::runtime_error("image \"" + name + "\" cannot be read: " + SDL_GetError());
-        rc = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
-                               SDL_PIXELFORMAT_RGBA32, bitmap.pixels.data(), loaded->w * 4);
-        SDL_UnlockSurface(loaded.get());
-    }
-    if (rc != 0) {
+    if (SDL_HasColorKey(loaded.get()) || SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
         // A palette or a colour key (made transparent here) goes through a surface.
-        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-            SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-        if (!rgba || SDL_LockSurface(rgba.get()) != 0)
-            throw std::runtime_error("image \"" + name + "\" cannot be converted: " + SDL_GetError());
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(bitmap.at(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
-                        static_cast<std::size_t>(rgba->w) * 4);
-        SDL_UnlockSurface(rgba.get());
+        Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+        if (!rgba) throw std::runtime_error("image \"" + name + "\" cannot be converted: " + SDL_GetError());
+        loaded = std::move(rgba);
     }
-    return bitmap;
+    return loaded;
 }
 
-std::optional<PngReader> openPng(const std::string& name, const std::string& bytes) {
+// The surface's pixels converted straight into the caller's rows.
+void writeSurface(const std::string& name, SDL_Surface* s, std::uint8_t* out, std::size_t pitch, bool bgra) {
+    if (SDL_LockSurface(s) != 0) throw std::runtime_error("image \"" + name + "\" cannot be read: " + SDL_GetError());
+    const int rc = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                                     bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, out, static_cast<int>(pitch));
+    SDL_UnlockSurface(s);
+    if (rc != 0) throw std::runtime_error("image \"" + name + "\" cannot be converted: " + SDL_GetError());
+}
+
+std::optional<PngReader> openPng(const std::string& name, const std::string& bytes, PngReader::Buffer& scratch) {
     if (const auto header = ImageDecoder::headerSize(bytes)) refuseLarge(name, header->first, header->second);
-    return PngReader::open(name, bytes);
+    return PngReader::open(name, bytes, scratch);
 }
 
 }  // namespace
 
 Bitmap ImageDecoder::decode(const std::string& name, const std::string& bytes) {
-    if (auto png = openPng(name, bytes)) {
+    PngReader::Buffer scratch;
+    if (auto png = openPng(name, bytes, scratch)) {
         Bitmap bitmap(png->width(), png->height());
         png->read(bitmap.pixels.data(), static_cast<std::size_t>(bitmap.width) * 4, false);
         return bitmap;
     }
-    return decodeWithSdl(name, bytes);
+    const Surface s = loadWithSdl(name, bytes);
+    Bitmap bitmap(s->w, s->h);
+    writeSurface(name, s.get(), bitmap.pixels.data(), static_cast<std::size_t>(bitmap.width) * 4, false);
+    return bitmap;
 }
 
 std::shared_ptr<Texture> ImageDecoder::decodeTexture(const std::string& name, const std::string& bytes,
-                                                     Backend& backend) {
-    if (auto png = openPng(name, bytes))
+                                                     Backend& backend, PngReader::Buffer& scratch) {
+    if (auto png = openPng(name, bytes, scratch))
         return backend.createTexture(png->width(), png->height(),
                                      [&png](std::uint8_t* pixels, std::size_t pitch, bool bgra) {
                                          png->read(pixels, pitch, bgra);
                                      });
-    return backend.createTexture(decodeWithSdl(name, bytes));
+    const Surface s = loadWithSdl(name, bytes);
+    return backend.createTexture(s->w, s->h, [&name, &s](std::uint8_t* pixels, std::size_t pitch, bool bgra) {
+        writeSurface(name, s.get(), pixels, pitch, bgra);
+    });
 }
 
 }  // namespace engine

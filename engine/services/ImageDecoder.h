@@ -7,6 +7,7 @@
 
 #include "engine/core/Backend.h"
 #include "engine/core/Bitmap.h"
+#include "engine/services/PngReader.h"
 
 namespace engine {
 
@@ -23,9 +24,10 @@ public:
     static Bitmap decode(const std::string& name, const std::string& bytes);
 
     // The same picture as a texture of `backend`, decoded straight into the
-    // texture's memory where the back end keeps one. Throws as decode() does.
+    // texture's memory where the back end keeps one; `scratch` is reused
+    // from picture to picture. Throws as decode() does.
     static std::shared_ptr<Texture> decodeTexture(const std::string& name, const std::string& bytes,
-                                                  Backend& backend);
+                                                  Backend& backend, PngReader::Buffer& scratch);
 
     // Width and height as the file's header gives them (PNG, JPEG, GIF, WebP,
     // BMP), or nothing for another format or a header too short to tell.

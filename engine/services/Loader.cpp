@@ -24,6 +24,7 @@ struct Job {
     std::int64_t total = 0;
     bool failed = false;
     std::shared_ptr<AssetPack> pack;
+    PngReader::Buffer scratch;  // inflated rows, for the pack's pictures one after another
     Loader::Callbacks cb;
 };
 
@@ -41,7 +42,7 @@ void loadEntry(Job& job, const Manifest::Entry& e) {
         throw std::runtime_error("bad address \"" + e.address + "\"");
     const std::string bytes = readFile(job.folder + "/" + rel);
     if (isImage(e.kind)) {
-        job.pack->addTexture(e.name, ImageDecoder::decodeTexture(e.name, bytes, App::instance().backend()));
+        job.pack->addTexture(e.name, ImageDecoder::decodeTexture(e.name, bytes, App::instance().backend(), job.scratch));
     } else if (isSound(e.kind)) {
         job.pack->addSound(e.name, Audio::instance().decode(e.name, bytes));
     } else {
@@ -81,6 +82,7 @@ void Loader::load(Scope& owner, const Manifest& manifest, Callbacks callbacks) c
         if (job->cb.progress) App::guarded("asset load progress", [&] { job->cb.progress(job->loaded, job->total); });
         if (life.expired()) return false;
         if (job->next < job->entries.size()) return true;
+        job->scratch = {};
         if (job->failed) return false;
         if (job->cb.complete) App::guarded("asset load completion", [&] { job->cb.complete(job->pack); });
         return false;

@@ -128,7 +128,7 @@ void PngReader::fail(const std::string& why) const {
     throw std::runtime_error("image \"" + name_ + "\" is a broken PNG: " + why);
 }
 
-std::optional<PngReader> PngReader::open(const std::string& name, const std::string& bytes) {
+std::optional<PngReader> PngReader::open(const std::string& name, const std::string& bytes, Buffer& buffer) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size < 8 || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0) return std::nullopt;
@@ -205,10 +205,15 @@ std::optional<PngReader> PngReader::open(const std::string& name, const std::str
         for (const auto& [p, n] : idat) joined.append(reinterpret_cast<const char*>(p), n);
         in = reinterpret_cast<const std::uint8_t*>(joined.data());
     }
-    // Not zero-filled: every byte is written by the inflate or the file is refused.
-    png.data_.reset(new std::uint8_t[expected]);
+    if (buffer.size < expected) {
+        buffer.data.reset();
+        // Not zero-filled: every byte is written by the inflate or the file is refused.
+        buffer.data.reset(new std::uint8_t[expected]);
+        buffer.size = expected;
+    }
+    png.data_ = buffer.data.get();
     std::size_t got = 0;
-    switch (libdeflate_zlib_decompress(decompressor(), in, idatBytes, png.data_.get(), expected, &got)) {
+    switch (libdeflate_zlib_decompress(decompressor(), in, idatBytes, png.data_, expected, &got)) {
         case LIBDEFLATE_SUCCESS:
             if (got != expected)
                 png.fail("its pixel data is cut short (" + std::to_string(got) + " of " + std::to_string(expected) +
@@ -238,7 +243,7 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
     const int r = bgra ? 2 : 0, bl = bgra ? 0 : 2;
     const std::uint8_t* prev = zeros.data();
     for (int y = 0; y < h_; ++y) {
-        std::uint8_t* row = data_.get() + static_cast<std::size_t>(y) * (rowBytes + 1);
+        std::uint8_t* row = data_ + static_cast<std::size_t>(y) * (rowBytes + 1);
         if (row[0] > 4) fail("bad filter on row " + std::to_string(y));
         std::uint8_t* cur = row + 1;
         unfilter(row[0], cur, prev, rowBytes, bpp);
@@ -286,7 +291,7 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
                 break;
         }
     }
-    data_.reset();
+    data_ = nullptr;
 }
 
 }  // namespace engine

@@ -15,10 +15,18 @@ namespace engine {
 // transparent colour key on grey or RGB) are left to SDL_image.
 class PngReader {
 public:
-    // Reads the chunks and inflates the pixel data. Nothing when the file is
+    // Memory for the inflated rows, kept from one picture to the next: fresh
+    // memory for each would be faulted in page by page again.
+    struct Buffer {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t size = 0;
+    };
+
+    // Reads the chunks and inflates the pixel data into `buffer`, which must
+    // outlive the reader. Nothing when the file is
     // not a PNG or not of a form read here; throws std::runtime_error naming
     // the picture when it is broken (bad checksum, cut short, damaged data).
-    static std::optional<PngReader> open(const std::string& name, const std::string& bytes);
+    static std::optional<PngReader> open(const std::string& name, const std::string& bytes, Buffer& buffer);
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -38,7 +46,7 @@ private:
     bool palette_ = false;
     std::array<std::uint32_t, 256> colours_{};  // the palette as R, G, B, A bytes
     int paletteSize_ = 0;
-    std::unique_ptr<std::uint8_t[]> data_;  // the inflated rows, each after its filter byte
+    std::uint8_t* data_ = nullptr;  // the inflated rows, each after its filter byte
 };
 
 }  // namespace engine
