@@ -535,6 +535,10 @@ bool GameContext::enterBattleScene(int gate) {
     bindBack();
     show(std::move(scene), false);
     finishChange(old);
+    // The menu's sheets go with its pack, before the battle's pictures come in;
+    // the way home makes them again.
+    packAsset.reset();
+    packFactory_.reset();
     loading->loadManifest(manifest);
     return true;
 }

@@ -1,6 +1,9 @@
 #include "engine/render/SdlBackend.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +58,12 @@ const char* SdlBackend::buttonName(Uint8 button) {
 
 SdlBackend::SdlBackend(const Options& options, int width, int height)
     : options_(options), w_(width), h_(height) {
+#if defined(__GLIBC__)
+    // Texture pixels come and go by the megabyte with their packs: each gets
+    // pages of its own, given back when the texture goes. Left to itself glibc
+    // raises this bound at the first such free and keeps later ones in its heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (options.headless) {
         // No display and no sound card needed.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
