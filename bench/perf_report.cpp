@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,13 @@
 #include "bench/Samples.h"
 #include "engine/core/Backend.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/services/AssetKind.h"
+#include "engine/services/ImageDecoder.h"
+#include "engine/services/Manifest.h"
 #include "engine/services/SqliteStore.h"
+#include "game/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "game/util/Utils.h"
 #include "tests/support/GameTestKit.h"
 
 extern char** environ;
@@ -127,6 +133,29 @@ std::optional<double> startToTitle() {
     return runs.median();
 }
 
+// Megabytes of decoded pixels the pictures of these manifests hold.
+double pictureMb(const std::vector<engine::Manifest>& manifests) {
+    std::set<std::string> seen;
+    double bytes = 0;
+    for (const engine::Manifest& m : manifests)
+        for (const auto& e : m.entries()) {
+            if (!engine::isImage(e.kind) || !seen.insert(e.name).second) continue;
+            std::ifstream in(gametest::kAssets + "/" + engine::Manifest::pathOf(e.address), std::ios::binary);
+            std::string head(64, '\0');
+            in.read(head.data(), static_cast<std::streamsize>(head.size()));
+            if (const auto size = engine::ImageDecoder::headerSize(head)) bytes += 4.0 * size->first * size->second;
+        }
+    return bytes / 1e6;
+}
+
+// The pages of the program and its libraries now in memory.
+double fileBackedMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssFile:", 0) == 0) return std::atof(line.c_str() + 8) * 1024 / 1e6;
+    return 0;
+}
+
 // The child's side of battleChild(): a gate headless in the software
 // renderer, as the game runs it; prints its start and ends the battle.
 int battleChildMain(int gate, bool whole) {
@@ -140,7 +169,14 @@ int battleChildMain(int gate, bool whole) {
     const auto t0 = Clock::now();
     rig.driver().app().draw();
     std::printf("start %.3f\n", rig.startMs() + ms(t0, Clock::now()));
-    if (whole) std::printf("frames %ld\n", rig.playToEnd(5 * 60 * 60));
+    if (whole) {
+        std::printf("frames %ld\n", rig.playToEnd(5 * 60 * 60));
+    } else {
+        // What a battle cannot do without: its pictures and the common pack's, and the program's pages.
+        const double pictures = pictureMb(
+            {engine::Manifest::fromPack(Utils::assetList(), "common"), rig.context().collectBattleManifest(gate)});
+        std::printf("held %.1f %.1f\n", pictures, fileBackedMb());
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -148,6 +184,8 @@ int battleChildMain(int gate, bool whole) {
 struct BattleRun {
     double startMs = 0;
     double peakMb = 0;
+    double picturesMb = 0;  // decoded pixels of the pictures a battle holds
+    double programMb = 0;   // resident pages of the program and its libraries
 };
 
 std::optional<BattleRun> battleChild(int gate, bool whole) {
@@ -158,6 +196,8 @@ std::optional<BattleRun> battleChild(int gate, bool whole) {
         if (l->rfind("start ", 0) == 0) {
             run.startMs = std::atof(l->c_str() + 6);
             started = true;
+        } else if (l->rfind("held ", 0) == 0) {
+            std::sscanf(l->c_str() + 5, "%lf %lf", &run.picturesMb, &run.programMb);
         }
     if (!child.finish() || !started) return std::nullopt;
     run.peakMb = child.peakMb();
@@ -249,13 +289,22 @@ int main(int argc, char** argv) {
 
     Samples starts;
     std::optional<double> peak;
+    BattleRun held;
     for (int i = 0; i < 5; ++i)
         if (auto run = battleChild(1, i == 0)) {
             starts.add(run->startMs);
             if (i == 0) peak = run->peakMb;
+            if (i == 1) held = *run;
         }
     if (starts.size()) figure("start to battle", starts.median(), "ms", "150"); else fail("start to battle");
-    if (peak) figure("peak memory of a whole battle", *peak, "MB", "under 120"); else fail("peak memory");
+    if (peak) {
+        figure("peak memory of a whole battle", *peak, "MB", "under 120");
+        std::printf("held through a battle: pictures %.0f MB (gate 1's and the common pack's, decoded), "
+                    "program and libraries %.0f MB\n",
+                    held.picturesMb, held.programMb);
+    } else {
+        fail("peak memory");
+    }
 
     const Busiest busiest = findBusiest();
     const Samples frames = busiestFrames(busiest);
