@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -255,11 +256,21 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
                     std::memcpy(o, cur, rowBytes);
                     break;
                 }
-                for (int x = 0; x < w_; ++x, o += 4, cur += 4) {
-                    std::uint32_t v;
-                    std::memcpy(&v, cur, 4);
-                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-                    std::memcpy(o, &v, 4);
+                if constexpr (std::endian::native == std::endian::little) {
+                    // Red and blue swapped in a word: a loop the compiler widens.
+                    for (int x = 0; x < w_; ++x, o += 4, cur += 4) {
+                        std::uint32_t v;
+                        std::memcpy(&v, cur, 4);
+                        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                        std::memcpy(o, &v, 4);
+                    }
+                } else {
+                    for (int x = 0; x < w_; ++x, o += 4, cur += 4) {
+                        o[0] = cur[2];
+                        o[1] = cur[1];
+                        o[2] = cur[0];
+                        o[3] = cur[3];
+                    }
                 }
                 break;
             case 3:
