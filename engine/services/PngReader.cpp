@@ -207,7 +207,9 @@ std::optional<PngReader> PngReader::open(const std::string& name, const std::str
         in = reinterpret_cast<const std::uint8_t*>(joined.data());
     }
     if (buffer.size < expected) {
+        // Emptied first, so a failed allocation leaves no size without memory.
         buffer.data.reset();
+        buffer.size = 0;
         // Not zero-filled: every byte is written by the inflate or the file is refused.
         buffer.data.reset(new std::uint8_t[expected]);
         buffer.size = expected;
