@@ -70,6 +70,8 @@ TEST_F(Fade, BattleAndBackThroughTheLoadingScreens) {
     ctx->enterHomeScene(false);
     ctx->playBackgroundMusic("sound/homeBg");
     const std::shared_ptr<engine::AssetPack> menu = ctx->pack;
+    const std::weak_ptr<engine::Texture> menuSheet = menu->findTexture("menu2");
+    ASSERT_FALSE(menuSheet.expired());
 
     ASSERT_TRUE(ctx->enterBattleScene(1));
     EXPECT_EQ(topName(), "LoadingScene");
@@ -78,6 +80,8 @@ TEST_F(Fade, BattleAndBackThroughTheLoadingScreens) {
     EXPECT_TRUE(ctx->backButtonEnabled && ctx->backIgnore && !ctx->backHome);
     ASSERT_TRUE(ctx->curMapVo);
     ASSERT_TRUE(stepUntilTop("GameScene"));
+    // No picture of the menu is held through the battle.
+    EXPECT_TRUE(menuSheet.expired());
     EXPECT_EQ(top()->sprite(), nullptr);  // the battle brings its own sprite at scale 1
     const std::shared_ptr<engine::AssetPack> battle = ctx->pack;
     EXPECT_NE(battle, menu);
