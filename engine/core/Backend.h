@@ -48,8 +48,9 @@ public:
     // A texture whose pixels `write` puts straight into its memory (a back end
     // that keeps no pixels of its own gets them as a bitmap).
     virtual std::shared_ptr<Texture> createTexture(int width, int height, const PixelWriter& write) {
+        if (width <= 0 || height <= 0) return createTexture(Bitmap());
         Bitmap bitmap(width, height);
-        if (width > 0 && height > 0) write(bitmap.pixels.data(), static_cast<std::size_t>(width) * 4, false);
+        write(bitmap.pixels.data(), static_cast<std::size_t>(width) * 4, false);
         return createTexture(bitmap);
     }
     // An empty (transparent) texture that can be drawn into.
