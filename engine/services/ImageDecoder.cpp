@@ -88,14 +88,28 @@ void refuseLarge(const std::string& name, long w, long h) {
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
+// SDL_image's name for the file's format, told by its first bytes, or null
+// for one the game does not read (left to guess, SDL_image would try SVG and
+// others, and its SVG reader leaks on a broken file).
+const char* formatOf(const std::string& b) {
+    if (b.size() >= 8 && startsWith(b, 0, "\x89PNG\r\n\x1a\n")) return "PNG";
+    if (b.size() >= 2 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8) return "JPG";
+    if (b.size() >= 6 && (startsWith(b, 0, "GIF87a") || startsWith(b, 0, "GIF89a"))) return "GIF";
+    if (b.size() >= 12 && startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP")) return "WEBP";
+    if (b.size() >= 2 && startsWith(b, 0, "BM")) return "BMP";
+    return nullptr;
+}
+
 // The forms our reader leaves, through SDL_image.
 Surface loadWithSdl(const std::string& name, const std::string& bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::runtime_error("image \"" + name + "\" is too large a file");
     static std::once_flag init;
     std::call_once(init, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP); });
+    const char* format = formatOf(bytes);
+    if (!format) throw std::runtime_error("image \"" + name + "\" is not a PNG, JPEG, GIF, WebP or BMP picture");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Surface loaded(rw ? IMG_Load_RW(rw, 1) : nullptr, SDL_FreeSurface);
+    Surface loaded(rw ? IMG_LoadTyped_RW(rw, 1, format) : nullptr, SDL_FreeSurface);
     if (!loaded) throw std::runtime_error("image \"" + name + "\" cannot be decoded: " + IMG_GetError());
     refuseLarge(name, loaded->w, loaded->h);  // a format whose header was not read
     if (SDL_HasColorKey(loaded.get()) || SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {

@@ -218,6 +218,8 @@ TEST(PngReader, BrokenFilesAreNamedWithTheFault) {
          "no pixel data"},
         {"unknown vital chunk", rgbaPng(std::string(18, '\0'), 2, 2, chunk("ZZZZ", "?")), "unknown chunk ZZZZ"},
         {"no size", rgbaPng("", 0, 0), "its size is 0"},
+        {"another format", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "is not a PNG, JPEG, GIF, WebP or BMP picture"},
     };
     for (const auto& c : cases) {
         auto expectNamed = [&c](const std::function<void()>& decode, const char* how) {
