@@ -320,14 +320,16 @@ def hero_upgrade_rows():
 # little above the player's soldiers of that level (a general lands two to four
 # hits a second), each later general tougher by its factor.
 GENERAL_FACTOR = {"h002": 1.0, "h003": 1.15, "h004": 1.3, "h005": 1.5}
+GENERAL_HP_SHARE = 0.7
+GENERAL_ATK = (24, 4)  # at level 1, and the rise per level
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
 
 
 def general_rows():
     rows = []
     for gid, f in GENERAL_FACTOR.items():
-        item = [{"id": gid, "lv": lv, "atk": int(round((40 + 8 * (lv - 1)) * f)), "def": -1,
-                 "hp": round_to(H001_HP[lv - 1] * f, 10), "mp": 100, "speed": 250, "hprec": 0,
+        item = [{"id": gid, "lv": lv, "atk": int(round((GENERAL_ATK[0] + GENERAL_ATK[1] * (lv - 1)) * f)),
+                 "def": -1, "hp": round_to(H001_HP[lv - 1] * f * GENERAL_HP_SHARE, 10), "mp": 100, "speed": 250, "hprec": 0,
                  "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
         for a, b in zip(item, item[1:]):
             assert a["atk"] < b["atk"] and a["hp"] <= b["hp"], gid
@@ -379,8 +381,14 @@ def weapon_upgrade_rows():
         "w001": W001_COIN,
         "w002": w002_coin,
         "w003": [round_to(c * 1.5, 50) for c in w002_coin],
-        "w004": [c * 2 for c in w002_coin],
-        "w005": [c * 3 for c in w002_coin],
+    }
+    # The two weapons forged with jade are raised with jade. A coin price on
+    # their rows would stand beside the base row's jade price (a level row's -1
+    # keeps the base row's value): each step would charge both while the price
+    # line, which shows one currency, showed "0".
+    jade = {
+        "w004": [2 + (lv - 1) // 3 for lv in range(1, 20)],
+        "w005": [4 + (lv - 1) // 3 for lv in range(1, 20)],
     }
     # attack at level 1 and its rise per level; crit and splash carried on every row
     shape = {
@@ -403,10 +411,12 @@ def weapon_upgrade_rows():
         a0, step, crit, splash = shape[wid]
         item = []
         for lv in LEVELS:
-            price = coin[wid][lv - 1] if lv < 20 else -1
+            in_coin = wid in coin
+            price = (coin if in_coin else jade)[wid][lv - 1] if lv < 20 else -1
             item.append({"id": wid, "lv": lv, "needLvl": need(wid, lv), "atk": a0 + step * (lv - 1),
                          "def": -1, "hp": -1, "mp": -1, "hprec": -1, "mprec": -1, "crit": crit,
-                         "splash": splash, "costCoin": price, "costGold": -1})
+                         "splash": splash, "costCoin": price if in_coin else -1,
+                         "costGold": -1 if in_coin else price})
         check_level_rows(wid, item, mono=("atk",))
         rows += item
     assert [r["costCoin"] for r in rows if r["id"] == "w002"][:5] == W002_COIN_GIVEN
