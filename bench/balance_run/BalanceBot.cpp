@@ -7,6 +7,7 @@
 
 #include "game/GameContext.h"
 #include "game/SaveData.h"
+#include "game/battle/Building.h"
 #include "game/battle/GameObject.h"
 #include "game/battle/Hero.h"
 #include "game/battle/ui/BattleUI.h"
@@ -200,21 +201,37 @@ void BalanceBot::steer(GameScene& scene) {
         if (!scene.kaishidaAnimFinished && game_.frame() % 30 == 0) tap("Enter");
         return;
     }
-    bool inReach = false, unitAhead = false;
-    const GameObject* nearest = nullptr;
+    // The goal is the nearest enemy soldier or general; failing one, the
+    // nearest building that shoots or that the gate's task counts. A castle
+    // or barricade of no account is left alone: standing at it, the hero
+    // would strike it while archers shot him.
+    const std::string& task = scene.mapVo->param1;
+    const GameObject* goal = nullptr;
+    bool goalIsUnit = false, unitAhead = false;
     for (const engine::Handle<GameObject>& h : scene.ObjectArr) {
         const GameObject* u = h.get();
         if (!u || u->camp == hero->camp || !(u->HP.get() > 0)) continue;
         const double dx = u->x.get() - hero->x.get();
-        if (std::abs(dx) <= hero->atkRange) inReach = true;
-        if (!nearest || std::abs(dx) < std::abs(nearest->x.get() - hero->x.get())) nearest = u;
-        if (!u->isBuilding() && dx * hero->dir > 0 && dx * hero->dir < kSkillReach) unitAhead = true;
+        const bool unit = !u->isBuilding();
+        if (unit && dx * hero->dir > 0 && dx * hero->dir < kSkillReach) unitAhead = true;
+        if (!unit) {
+            const auto* b = dynamic_cast<const Building*>(u);
+            if (!(b && b->canAttack) && u->id != task) continue;
+        }
+        if (goalIsUnit && !unit) continue;
+        if (!goal || (unit && !goalIsUnit) || std::abs(dx) < std::abs(goal->x.get() - hero->x.get())) {
+            goal = u;
+            goalIsUnit = unit;
+        }
     }
-    // The hero strikes only while he stands: he walks to the nearest enemy,
-    // turning back for one that got behind him, and stops once one is in reach.
+    // The hero strikes only while he stands: he walks to the goal, turning
+    // back for one behind him, and stops once it is in reach. With none he
+    // waits ahead, short of the reach of what stands in his way.
+    const double gx = goal ? goal->x.get() - hero->x.get() : 0;
+    const bool inReach = goal && std::abs(gx) <= hero->atkRange;
+    const bool front = hero->x.get() < scene.walkLine - 140 - hero->atkRange - 20;
+    const bool right = goal ? !inReach && gx > 0 : front, left = goal && !inReach && gx < 0;
     // A released direction stops the hero whatever else is held: let go first.
-    const bool back = nearest && nearest->x.get() < hero->x.get();
-    const bool right = !inReach && !back, left = !inReach && back;
     if (!right) hold("Right", false);
     if (!left) hold("Left", false);
     if (right) hold("Right", true);
