@@ -265,7 +265,11 @@ def soldier_upgrade_rows():
 # the same level: the enemy comes in a steady stream without a general of its
 # own in the lane, so each of its soldiers must fall to two of the hero's hits
 # at the level a gate places them (gate 1: 180 HP against 84 + 140).
-ENEMY_SHARE = 0.8
+ENEMY_SHARE = (1.0, 0.005)  # at level 1, and the rise per level
+
+
+def enemy_share(lv):
+    return ENEMY_SHARE[0] + ENEMY_SHARE[1] * (lv - 1)
 ENEMY_OF = {"s004": ("s001", "敌方枪兵"), "s005": ("s002", "敌方弓兵"), "s006": ("s003", "敌方盾兵")}
 
 
@@ -273,7 +277,8 @@ def enemy_soldier_rows(player_rows):
     rows = []
     for eid, (mine, name) in ENEMY_OF.items():
         item = [{"id": eid, "name": name, "lv": r["lv"], "needGate": -1, "needLvl": -1,
-                 "atk": int(round(r["atk"] * ENEMY_SHARE)), "def": -1, "hp": round_to(r["hp"] * ENEMY_SHARE, 5),
+                 "atk": int(round(r["atk"] * enemy_share(r["lv"]))), "def": -1,
+                 "hp": round_to(r["hp"] * enemy_share(r["lv"]), 5),
                  "costCoin": -1, "costGold": -1}
                 for r in player_rows if r["id"] == mine]
         assert [r["lv"] for r in item] == list(LEVELS)
@@ -319,7 +324,7 @@ def hero_upgrade_rows():
 # Enemy generals: HP a share of the player's hero at the same level, attack a
 # little above the player's soldiers of that level (a general lands two to four
 # hits a second), each later general tougher by its factor.
-GENERAL_FACTOR = {"h002": 1.0, "h003": 1.15, "h004": 1.3, "h005": 1.5}
+GENERAL_FACTOR = {"h002": (1.0, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 2.5)}
 GENERAL_HP_SHARE = 0.7
 GENERAL_ATK = (24, 4)  # at level 1, and the rise per level
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
@@ -327,9 +332,9 @@ GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
 
 def general_rows():
     rows = []
-    for gid, f in GENERAL_FACTOR.items():
-        item = [{"id": gid, "lv": lv, "atk": int(round((GENERAL_ATK[0] + GENERAL_ATK[1] * (lv - 1)) * f)),
-                 "def": -1, "hp": round_to(H001_HP[lv - 1] * f * GENERAL_HP_SHARE, 10), "mp": 100, "speed": 250, "hprec": 0,
+    for gid, (fh, fa) in GENERAL_FACTOR.items():
+        item = [{"id": gid, "lv": lv, "atk": int(round((GENERAL_ATK[0] + GENERAL_ATK[1] * (lv - 1)) * fa)),
+                 "def": -1, "hp": round_to(H001_HP[lv - 1] * fh * GENERAL_HP_SHARE, 10), "mp": 100, "speed": 250, "hprec": 0,
                  "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
         for a, b in zip(item, item[1:]):
             assert a["atk"] < b["atk"] and a["hp"] <= b["hp"], gid
@@ -698,11 +703,11 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", 3, 1350, 6, num=2), soldier_obj(s, "s004", 3, 1050, 10, num=2),
                 soldier_obj(s, "s005", 3, 850, 10, num=2), general_obj(s, "h002", 3, 10)] + castles(s, 1)
     if g == 4:
-        return [soldier_obj(s, "s004", 4, 1200, 8, num=1), soldier_obj(s, "s005", 4, 900, 12, num=1),
+        return [soldier_obj(s, "s004", 4, 1300, 4, num=3), soldier_obj(s, "s005", 4, 1100, 6, num=2),
                 building_obj(s, "b004", 2, 1193, 490, 1), building_obj(s, "b004", 2, 845, 490, 1),
                 building_obj(s, "b004", 2, 494, 490, 1)] + castles(s, 1)
     if g == 5:
-        return [soldier_obj(s, "s004", 4, 1200, 8, num=2), soldier_obj(s, "s005", 4, 900, 10, num=2),
+        return [soldier_obj(s, "s004", 4, 1200, 8, num=2), soldier_obj(s, "s005", 4, 900, 6, num=3),
                 general_obj(s, "h002", 4, 15)] + castles(s, 1)
     if g == 6:
         return [soldier_obj(s, "s005", lv, 1300, 6, num=2),
@@ -713,10 +718,10 @@ def gate_objects(g):
                 building_obj(s, "b004", 2, 600, 480, -1, -1)] + castles(s, c)
     if g == 8:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s006", lv, 1100, 12, num=1),
-                general_obj(s, "h003", lv, 20)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1000, 6, num=3), general_obj(s, "h003", lv, 40)] + castles(s, c)
     if g == 9:
-        return [soldier_obj(s, "s004", lv, 1300, 10, num=1), soldier_obj(s, "s005", lv, 1000, 14, num=1),
-                soldier_obj(s, "s006", lv, 1100, 20, appear=30, num=1),
+        return [soldier_obj(s, "s004", lv, 1300, 4, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=2),
+                soldier_obj(s, "s006", lv, 1100, 8, appear=10, num=1),
                 building_obj(s, "b003", 3, 700, 480, 1), building_obj(s, "b003", 3, 1000, 480, 1)] + castles(s, c)
     if g == 10:
         return [soldier_obj(s, "s005", lv, 1300, 6, num=2),
@@ -728,20 +733,20 @@ def gate_objects(g):
                 building_obj(s, "b004", 3, 800, 480, -1, -1),
                 building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c)
     if g == 12:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 12, num=1),
-                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", lv, 15)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=3),
+                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", lv, 40)] + castles(s, c)
     if g == 13:
-        return [soldier_obj(s, "s004", lv, 1300, 3, num=3),
-                soldier_obj(s, "s004", lv, 1000, 4, appear=4, num=2),
-                soldier_obj(s, "s004", lv, 1200, 5, appear=5, num=2),
+        return [soldier_obj(s, "s004", lv, None, 3, num=3),
+                soldier_obj(s, "s004", lv, None, 4, appear=4, num=2),
+                soldier_obj(s, "s005", lv, 300, 10, num=2),
                 general_obj(s, "h004", lv, 60)] + castles(s, c)
     if g == 14:
         towers = [building_obj(s, "b004", 4, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
         return [soldier_obj(s, "s004", lv, 1400, 8, num=2),
                 soldier_obj(s, "s006", lv, 1300, 12, num=1)] + towers + castles(s, c)
     if g == 15:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", lv, 20)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=3),
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", lv, 40)] + castles(s, c)
     if g == 16:
         return [soldier_obj(s, "s006", lv, 1300, 5, num=3),
                 soldier_obj(s, "s006", lv, 1000, 5, appear=5, num=2),
@@ -750,14 +755,15 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=2),
                 soldier_obj(s, "s006", lv, 1100, 12, appear=10, num=1)] + castles(s, c)
     if g == 18:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", lv, 20)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 10, 40)] + castles(s, c)
     if g == 19:
-        return [soldier_obj(s, "s006", lv, 1300, 4, num=3),
-                soldier_obj(s, "s006", lv, 1000, 4, appear=4, num=2),
-                soldier_obj(s, "s004", lv, 1150, 12, num=1)] + castles(s, c)
+        return [soldier_obj(s, "s006", lv, None, 4, num=3),
+                soldier_obj(s, "s006", lv, None, 4, appear=4, num=2),
+                soldier_obj(s, "s005", lv, 1150, 12, num=2)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", lv, 3, 1000), soldier_obj(s, "s004", lv, 1300, 10, num=1),
+        return [general_obj(s, "h005", 12, 3, 1000), soldier_obj(s, "s005", lv, 1300, 4, appear=2, num=2),
+                soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
 
@@ -810,7 +816,7 @@ def check_gates(rows):
     # enemy soldier rows never step back a level from one gate to the next
     last = 0
     for g in range(1, 21):
-        lvls = [int(r["level"]) for r in rows if r["gate"] == str(g) and r["type"] != "building"]
+        lvls = [int(r["level"]) for r in rows if r["gate"] == str(g) and r["type"] == "soldier"]
         assert min(lvls) >= last, g
         last = max(lvls)
 
