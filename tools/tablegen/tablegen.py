@@ -321,23 +321,28 @@ def hero_upgrade_rows():
     return rows
 
 
-# Enemy generals: HP a share of the player's hero at the same level, attack a
-# little above the player's soldiers of that level (a general lands two to four
-# hits a second), each later general tougher by its factor.
-GENERAL_FACTOR = {"h002": (1.0, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 2.5)}
-GENERAL_HP_SHARE = 0.7
-GENERAL_ATK = (24, 4)  # at level 1, and the rise per level
+# Enemy generals: a general lands two to four hits a second and is knocked
+# down by every third hit of the hero, so his HP rises with his level much
+# faster than his attack (the hero's weapon multiplies what he deals, while his
+# own HP grows by half over the levels): HP from a share of the hero's first
+# level, attack a little above a soldier's, each general by his factors
+# (HP, attack). Lü Bu is the legend: at level 1 (gate 1) he outlasts a hero
+# who waits for him.
+GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 2.0)}
+GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
+GENERAL_ATK = (26, 0.05)
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
 
 
 def general_rows():
     rows = []
     for gid, (fh, fa) in GENERAL_FACTOR.items():
-        item = [{"id": gid, "lv": lv, "atk": int(round((GENERAL_ATK[0] + GENERAL_ATK[1] * (lv - 1)) * fa)),
-                 "def": -1, "hp": round_to(H001_HP[lv - 1] * fh * GENERAL_HP_SHARE, 10), "mp": 100, "speed": 250, "hprec": 0,
+        item = [{"id": gid, "lv": lv, "atk": int(round(GENERAL_ATK[0] * (1 + GENERAL_ATK[1] * (lv - 1)) * fa)),
+                 "def": -1, "hp": round_to(GENERAL_HP[0] * (1 + GENERAL_HP[1] * (lv - 1)) * fh, 10),
+                 "mp": 100, "speed": 250, "hprec": 0,
                  "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
         for a, b in zip(item, item[1:]):
-            assert a["atk"] < b["atk"] and a["hp"] <= b["hp"], gid
+            assert a["atk"] <= b["atk"] and a["hp"] < b["hp"], gid
         rows += item
     return rows
 
@@ -524,7 +529,7 @@ def e111_atk1(lv):
 def general_skill_rows():
     rows = []
     for lv in LEVELS:
-        rows.append({"id": "e001", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 1 + lv // 7,
+        rows.append({"id": "e001", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 1 + lv // 10,
                      "atk2": 40 + 12 * (lv - 1), "atk3": 0, "mp": 57, "atkrange": 300, "atkpos": 300,
                      "costCoin": -1, "costGold": -1})
     for lv in LEVELS:
@@ -707,7 +712,7 @@ def gate_objects(g):
                 building_obj(s, "b004", 2, 1193, 490, 1), building_obj(s, "b004", 2, 845, 490, 1),
                 building_obj(s, "b004", 2, 494, 490, 1)] + castles(s, 1)
     if g == 5:
-        return [soldier_obj(s, "s004", 4, 1200, 8, num=2), soldier_obj(s, "s005", 4, 900, 6, num=3),
+        return [soldier_obj(s, "s004", 4, 1200, 8, num=2), soldier_obj(s, "s005", 4, 1400, 6, num=3),
                 general_obj(s, "h002", 4, 15)] + castles(s, 1)
     if g == 6:
         return [soldier_obj(s, "s005", lv, 1300, 6, num=2),
@@ -738,14 +743,14 @@ def gate_objects(g):
     if g == 13:
         return [soldier_obj(s, "s004", lv, None, 3, num=3),
                 soldier_obj(s, "s004", lv, None, 4, appear=4, num=2),
-                soldier_obj(s, "s005", lv, 300, 10, num=2),
+                soldier_obj(s, "s005", lv, 300, 12, num=1),
                 general_obj(s, "h004", lv, 60)] + castles(s, c)
     if g == 14:
         towers = [building_obj(s, "b004", 4, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
         return [soldier_obj(s, "s004", lv, 1400, 8, num=2),
                 soldier_obj(s, "s006", lv, 1300, 12, num=1)] + towers + castles(s, c)
     if g == 15:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=3),
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", lv, 40)] + castles(s, c)
     if g == 16:
         return [soldier_obj(s, "s006", lv, 1300, 5, num=3),
@@ -756,13 +761,13 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1100, 12, appear=10, num=1)] + castles(s, c)
     if g == 18:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 10, 40)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 12, 40)] + castles(s, c)
     if g == 19:
         return [soldier_obj(s, "s006", lv, None, 4, num=3),
                 soldier_obj(s, "s006", lv, None, 4, appear=4, num=2),
-                soldier_obj(s, "s005", lv, 1150, 12, num=2)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 12, 3, 1000), soldier_obj(s, "s005", lv, 1300, 4, appear=2, num=2),
+        return [general_obj(s, "h005", 10, 3, 1000), soldier_obj(s, "s005", lv, 1300, 4, appear=2, num=2),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
