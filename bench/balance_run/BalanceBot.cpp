@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "game/GameContext.h"
@@ -284,14 +283,6 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
         tapped_.clear();
         if (style == Style::Active) steer(*scene);
         game_.step();
-        if (std::getenv("SG_TRACE") && f % 120 == 0 && scene->mainRole.get()) {
-            Hero* hero = scene->mainRole.get();
-            std::fprintf(stderr, "g%d t=%ld hero x=%.0f hp=%.0f |", gate, f, hero->x.get(), hero->HP.get());
-            for (const engine::Handle<GameObject>& h : scene->ObjectArr)
-                if (const GameObject* u = h.get(); u && u != hero)
-                    std::fprintf(stderr, " %s%s@%.0f:%.0f", u->camp == 1 ? "+" : "", u->id.c_str(), u->x.get(), u->HP.get());
-            std::fprintf(stderr, "\n");
-        }
         if (!scene->paused) ++running;
         for (const engine::Handle<GameObject>& h : scene->ObjectArr)
             if (const GameObject* u = h.get(); u && u->camp != 1) enemies.insert(u->serial);

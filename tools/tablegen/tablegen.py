@@ -760,7 +760,7 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=2),
                 soldier_obj(s, "s006", lv, 1100, 12, appear=10, num=1)] + castles(s, c)
     if g == 18:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 6, 40)] + castles(s, c)
     if g == 19:
         return [soldier_obj(s, "s006", lv, None, 4, num=3),
