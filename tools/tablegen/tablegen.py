@@ -261,10 +261,10 @@ def soldier_upgrade_rows():
     return rows
 
 
-# Enemy soldiers are four fifths of the player's soldier of the same kind at
-# the same level: the enemy comes in a steady stream without a general of its
-# own in the lane, so each of its soldiers must fall to two of the hero's hits
-# at the level a gate places them (gate 1: 180 HP against 84 + 140).
+# Enemy soldiers are the player's soldier of the same kind at the same level
+# times a share that rises a little with the level: the gates place them at
+# their own number, so the lane grows with the gates, and the later ones meet
+# a hero whose weapon has grown faster than his soldiers.
 ENEMY_SHARE = (1.0, 0.005)  # at level 1, and the rise per level
 
 
@@ -703,7 +703,7 @@ def gate_objects(g):
     """Spawn list of gate g (3 to 20). Enemy x counts from the right end of the map."""
     s = str(g)
     c = chapter(g)
-    lv = g  # enemy soldiers and generals are listed at the gate's number
+    lv = g  # enemy soldiers and generals are listed at the gate's number (Lü Bu below it)
     if g == 3:
         return [soldier_obj(s, "s004", 3, 1350, 6, num=2), soldier_obj(s, "s004", 3, 1050, 10, num=2),
                 soldier_obj(s, "s005", 3, 850, 10, num=2), general_obj(s, "h002", 3, 10)] + castles(s, 1)
