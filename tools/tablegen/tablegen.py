@@ -265,7 +265,7 @@ def soldier_upgrade_rows():
 # times a share that rises a little with the level: the gates place them at
 # their own number, so the lane grows with the gates, and the later ones meet
 # a hero whose weapon has grown faster than his soldiers.
-ENEMY_SHARE = (1.0, 0.005)  # at level 1, and the rise per level
+ENEMY_SHARE = (1.0, 0.008)  # at level 1, and the rise per level
 
 
 def enemy_share(lv):
