@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace gametest {
@@ -145,6 +146,35 @@ GameBinary::Store GameBinary::store() const {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return out;
+}
+
+void GameBinary::writeStore(const Store& keys) const {
+    fs::create_directories(dataDir_);
+    const fs::path path = dataDir_ / "store.db";
+    fs::remove(path);
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    auto check = [&](int rc, const char* what) {
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) return;
+        const std::string error = std::string(what) + " " + path.string() + ": " + sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        throw std::runtime_error(error);
+    };
+    check(sqlite3_open(path.c_str(), &db), "cannot create");
+    check(sqlite3_exec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)", nullptr, nullptr,
+                       nullptr),
+          "cannot make the table of");
+    check(sqlite3_prepare_v2(db, "INSERT INTO kv VALUES (?, ?)", -1, &stmt, nullptr), "cannot write");
+    for (const auto& [key, value] : keys) {
+        const std::string text = value.dump();
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(stmt), "cannot write");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 }  // namespace gametest

@@ -63,6 +63,8 @@ public:
     std::vector<std::string> screens() const;
     // Every stored key with its JSON value (empty when there is no store yet).
     Store store() const;
+    // Writes a prepared save as the game stores it, in place of any store there.
+    void writeStore(const Store& keys) const;
 
 private:
     std::filesystem::path dataDir_;
