@@ -56,8 +56,8 @@ GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::st
     const std::string keyFile = stem + ".keys", errFile = stem + ".err";
     std::ofstream(keyFile) << keys.text();
 
-    std::vector<std::string> argv = {SG_GAME_BINARY, "--headless", "--fixed-step", "--data-dir", dataDir_.string(),
-                                     "--keys", keyFile};
+    std::vector<std::string> argv = {SG_GAME_BINARY, "--headless", "--fixed-step", "--data-dir", dataDir_.string()};
+    if (!keys.text().empty()) argv.insert(argv.end(), {"--keys", keyFile});
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());

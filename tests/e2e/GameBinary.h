@@ -49,7 +49,7 @@ public:
     explicit GameBinary(std::filesystem::path dataDir);
 
     // Runs the binary with --headless --fixed-step --data-dir and these
-    // arguments (the key script written beside the data folder). With
+    // arguments (the key script, unless empty, written beside the data folder). With
     // killWhen, polls it while the game runs and sends SIGKILL once it holds.
     // A run that outlives timeoutSeconds is killed and marked timedOut.
     Exit run(const KeyLines& keys, const std::vector<std::string>& args,
