@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,9 +105,7 @@ class FirstRunBinaryRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        dir = gametest::GameHarness::outputDir();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = GameBinary::freshOutputDir();
     }
 
     // The road from a fresh folder, uninterrupted.
@@ -146,6 +145,8 @@ struct Checkpoint {
     // at this frame instead.
     int frames = 0;
 };
+
+void PrintTo(const Checkpoint& c, std::ostream* os) { *os << c.name; }
 
 class FirstRunRestart : public FirstRunBinaryRoad, public ::testing::WithParamInterface<Checkpoint> {};
 

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/TestOutput.h"
+
 namespace gametest {
 
 namespace fs = std::filesystem;
@@ -38,16 +40,19 @@ KeyLines& KeyLines::append(const KeyLines& more) {
 
 GameBinary::GameBinary(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
 
-namespace {
+fs::path GameBinary::freshOutputDir() {
+    const fs::path dir = testOutputDir();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
 
-std::string readFile(const fs::path& p) {
+std::string readText(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
-
-}  // namespace
 
 GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args,
                                  const std::function<bool()>& killWhen, int timeoutSeconds) {
@@ -102,11 +107,11 @@ GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::st
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (WIFEXITED(raw)) exit.status = WEXITSTATUS(raw);
-    exit.err = readFile(errFile);
+    exit.err = readText(errFile);
     return exit;
 }
 
-std::string GameBinary::log() const { return readFile(dataDir_ / "game.log"); }
+std::string GameBinary::log() const { return readText(dataDir_ / "game.log"); }
 
 std::vector<std::string> GameBinary::screens() const {
     std::vector<std::string> out;

@@ -20,6 +20,9 @@
 
 namespace gametest {
 
+// A whole file's text ("" when it cannot be read).
+std::string readText(const std::filesystem::path& p);
+
 // A key script, built line by line.
 class KeyLines {
 public:
@@ -47,6 +50,9 @@ public:
     };
 
     explicit GameBinary(std::filesystem::path dataDir);
+
+    // The running test's own output folder, emptied.
+    static std::filesystem::path freshOutputDir();
 
     // Runs the binary with --headless --fixed-step --data-dir and these
     // arguments (the key script, unless empty, written beside the data folder). With

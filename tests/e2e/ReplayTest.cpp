@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/GameBinary.h"
@@ -19,19 +17,13 @@ using gametest::GameBinary;
 
 const fs::path kFixture = fs::path(SG_FIXTURE_DIR) / "replay-gate3";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gametest::readText;
 
 TEST(Replay, TheRecordedGateThreeStillPlaysTheSame) {
     if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-    const fs::path dir = gametest::GameHarness::outputDir();
-    fs::remove_all(dir);
+    const fs::path dir = GameBinary::freshOutputDir();
     GameBinary game(dir / "replay");
-    game.writeStore(nlohmann::json::parse(readFile(kFixture / "save.json")).get<GameBinary::Store>());
+    game.writeStore(nlohmann::json::parse(readText(kFixture / "save.json")).get<GameBinary::Store>());
 
     const GameBinary::Exit e = game.run({}, {"--verify", (kFixture / "gate3.rec").string()});
     EXPECT_EQ(e.status, 0) << e.err << "\nIf the change means to alter the battle, run tools/record-replay.";
@@ -39,13 +31,13 @@ TEST(Replay, TheRecordedGateThreeStillPlaysTheSame) {
 
     // The recording holds the whole gate: the battle ran to its end and the
     // result dialog led out of it.
-    const std::string rec = readFile(kFixture / "gate3.rec");
+    const std::string rec = readText(kFixture / "gate3.rec");
     const std::size_t battle = rec.find("screen=GameScene");
     ASSERT_NE(battle, std::string::npos) << rec;
     const bool left = rec.find("screen=HomeScene", battle) != std::string::npos ||
                       rec.find("screen=MapSceneTV", battle) != std::string::npos;
     EXPECT_TRUE(left) << rec;
-    EXPECT_NE(readFile(game.dataDir() / "battle.log").find("\"event\":\"end\""), std::string::npos);
+    EXPECT_NE(readText(game.dataDir() / "battle.log").find("\"event\":\"end\""), std::string::npos);
 }
 
 }  // namespace

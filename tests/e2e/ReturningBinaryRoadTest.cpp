@@ -108,8 +108,7 @@ KeyLines returningEvening() {
 
 TEST(ReturningBinaryRoad, UpgradesOnEveryScreenThenWinsTheNextGate) {
     if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-    const fs::path dir = gametest::GameHarness::outputDir();
-    fs::remove_all(dir);
+    const fs::path dir = GameBinary::freshOutputDir();
     GameBinary game(dir / "evening");
     game.writeStore(preparedSave());
     const GameBinary::Exit e = game.run(returningEvening(), {"--frames", "13000", "--seed", "3"});
