@@ -97,7 +97,16 @@ GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::st
         const pid_t done = waitpid(pid, &raw, WNOHANG);
         if (done == pid) break;
         const bool late = std::chrono::steady_clock::now() > deadline;
-        if (late || (killWhen && killWhen())) {
+        bool now = false;
+        try {
+            now = killWhen && killWhen();
+        } catch (...) {
+            // The game goes with the test's error, never left running.
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            throw;
+        }
+        if (late || now) {
             kill(pid, SIGKILL);
             waitpid(pid, &raw, 0);
             exit.killed = !late;
