@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
@@ -30,7 +31,7 @@ int cell(const std::string& table, const std::string& id, int level, const char*
     throw std::runtime_error(table + ": no row " + id + " at level " + std::to_string(level));
 }
 
-// The first number of a comma-separated cell ("300,2,400" -> index 0: 300).
+// One number of a comma-separated cell ("300,2,400", index 1: 2).
 int part(const std::string& table, const std::string& id, const char* column, int index) {
     pugi::xml_document doc;
     const std::string path = std::string(SG_SOURCE_ROOT) + "/assets/common/cfg/" + table + ".xml";
@@ -45,6 +46,13 @@ int part(const std::string& table, const std::string& id, const char* column, in
 }
 
 constexpr int kCoins = 20000, kJade = 500;
+// Strong enough to keep gate 3's camp standing to its time limit.
+constexpr int kSoldierLevel = 15, kWeaponLevel = 15;
+
+// What an upgrade from this level costs, in coins or in jade (-1: none).
+int price(const std::string& table, const std::string& id, int level, const char* currency) {
+    return std::max(0, cell(table, id, level, currency));
+}
 
 GameBinary::Store preparedSave() {
     return {
@@ -53,12 +61,12 @@ GameBinary::Store preparedSave() {
         {"curMap", 2},
         {"coin", kCoins},
         {"goldIngot", kJade},
-        {"heroLevel", 10},
+        {"heroLevel", 12},
         {"power", 80},
         {"soldier1ID", "s001"},
         {"roleName", "蓝国栋"},
-        {"soliderList", {{"s001", 10, 1}, {"s002", 1, -1}, {"s003", 1, -1}}},
-        {"equipmentList", {{"w001", 10, 1}, {"w002", 1, -1}, {"w003", 1, -1}, {"w004", 1, -1}, {"w005", 1, -1}}},
+        {"soliderList", {{"s001", kSoldierLevel, 1}, {"s002", 1, -1}, {"s003", 1, -1}}},
+        {"equipmentList", {{"w001", kWeaponLevel, 1}, {"w002", 1, -1}, {"w003", 1, -1}, {"w004", 1, -1}, {"w005", 1, -1}}},
     };
 }
 
@@ -127,9 +135,9 @@ TEST(ReturningBinaryRoad, UpgradesOnEveryScreenThenWinsTheNextGate) {
     EXPECT_EQ(game.log().find("[error]"), std::string::npos) << game.log();
 
     const GameBinary::Store s = game.store();
-    EXPECT_EQ(levelOf(s.at("soliderList"), "s001"), 11);
+    EXPECT_EQ(levelOf(s.at("soliderList"), "s001"), kSoldierLevel + 1);
     EXPECT_EQ(levelOf(s.at("skillList"), "e004"), 2);
-    EXPECT_EQ(levelOf(s.at("equipmentList"), "w001"), 11);
+    EXPECT_EQ(levelOf(s.at("equipmentList"), "w001"), kWeaponLevel + 1);
     EXPECT_EQ(s.at("heroUnlock"), nlohmann::json({true, true, false}));
     EXPECT_EQ(s.at("heroId"), "h001") << "unlocking does not choose";
     EXPECT_EQ(s.at("novicePackTaken"), true);
@@ -139,11 +147,15 @@ TEST(ReturningBinaryRoad, UpgradesOnEveryScreenThenWinsTheNextGate) {
     EXPECT_EQ(s.at("gateList")[2].get<int>() > 0, true) << s.at("gateList");
     EXPECT_EQ(s.at("gateList")[3], 0) << s.at("gateList");
     EXPECT_EQ(s.at("curMap"), 3);
-    const int spent = cell("soldierUpgrade", "s001", 10, "costCoin") + cell("skillUpgrade", "e004", 1, "costCoin") +
-                      cell("weaponUpgrade", "w001", 10, "costCoin");
-    EXPECT_EQ(s.at("coin"), kCoins - spent + cell("goods", "g1", -1, "type1") + part("tollgate", "3", "awd1", 0));
+    auto spent = [&](const char* currency) {
+        return price("soldierUpgrade", "s001", kSoldierLevel, currency) + price("skillUpgrade", "e004", 1, currency) +
+               price("weaponUpgrade", "w001", kWeaponLevel, currency);
+    };
+    EXPECT_EQ(s.at("coin"), kCoins - spent("costCoin") + cell("goods", "g1", -1, "type1") +
+                                part("tollgate", "3", "awd1", 0));
     const int heroTwo = part("setting", "008", "data", 1);
-    EXPECT_EQ(s.at("goldIngot"), kJade - heroTwo + cell("goods", "g1", -1, "type2") + part("tollgate", "3", "awd1", 1));
+    EXPECT_EQ(s.at("goldIngot"), kJade - spent("costGold") - heroTwo + cell("goods", "g1", -1, "type2") +
+                                     part("tollgate", "3", "awd1", 1));
     EXPECT_EQ(s.at("exp"), part("tollgate", "3", "awd1", 2));
     // The battle's stamina; the clock runs from it.
     EXPECT_EQ(s.at("power"), 80 - 6);
