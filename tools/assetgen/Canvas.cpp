@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -11,8 +10,6 @@
 #define STBI_ONLY_JPEG
 #include <stb_image.h>
 #include <stb_image_write.h>
-
-#include "tools/assetgen/PngWriter.h"
 
 namespace {
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -276,9 +273,8 @@ Canvas Canvas::greyed() const {
 }
 
 void Canvas::savePng(const std::string& path) const {
-    const std::string bytes = PngWriter::encode(w_, h_, px_);
-    std::ofstream out(path, std::ios::binary);
-    if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush())
+    stbi_write_png_compression_level = 9;
+    if (!stbi_write_png(path.c_str(), w_, h_, 4, px_.data(), w_ * 4))
         throw std::runtime_error("cannot write image " + path);
 }
 
