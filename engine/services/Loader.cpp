@@ -24,26 +24,28 @@ struct Job {
     bool failed = false;
     std::shared_ptr<AssetPack> pack;
     PngReader::Buffer scratch;  // inflated rows, for the pack's pictures one after another
+    std::string file;           // the bytes of the file being loaded, likewise
     Loader::Callbacks cb;
 };
 
-std::string readFile(const std::string& path) {
+// Reads the file into `bytes` at its size in one go (a stream copy would grow
+// and copy it twice); `bytes` keeps its memory from file to file.
+void readFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("cannot read " + path);
-    // Read at its size in one go: a stream copy would grow and copy it twice.
     const std::streamoff size = in.tellg();
     if (size < 0) throw std::runtime_error("cannot read " + path);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    bytes.resize(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(bytes.data(), size)) throw std::runtime_error("cannot read " + path);
-    return bytes;
 }
 
 void loadEntry(Job& job, const Manifest::Entry& e) {
     const std::string rel = Manifest::pathOf(e.address);
     if (rel.empty() || rel.front() == '/' || rel.find("..") != std::string::npos)
         throw std::runtime_error("bad address \"" + e.address + "\"");
-    const std::string bytes = readFile(job.folder + "/" + rel);
+    std::string& bytes = job.file;
+    readFile(job.folder + "/" + rel, bytes);
     if (isImage(e.kind)) {
         job.pack->addTexture(e.name, ImageDecoder::decodeTexture(e.name, bytes, App::instance().backend(), job.scratch));
     } else if (isSound(e.kind)) {
@@ -86,6 +88,7 @@ void Loader::load(Scope& owner, const Manifest& manifest, Callbacks callbacks) c
         if (life.expired()) return false;
         if (job->next < job->entries.size()) return true;
         job->scratch = {};
+        job->file = std::string();
         if (job->failed) return false;
         if (job->cb.complete) App::guarded("asset load completion", [&] { job->cb.complete(job->pack); });
         return false;
