@@ -11,8 +11,9 @@
 
 namespace engine {
 
-// Decodes PNG, JPEG, GIF and WebP files into RGBA pixels: the common PNGs
-// with our own reader, the rest with SDL2_image.
+// Decodes PNG, JPEG, GIF, WebP and BMP files into RGBA pixels: the common
+// PNGs with our own reader, the rest with SDL2_image. Any other file is
+// refused, naming it.
 class ImageDecoder {
 public:
     // The widest and tallest picture a texture can hold on the boxes the game runs on.

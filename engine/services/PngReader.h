@@ -23,9 +23,10 @@ public:
     };
 
     // Reads the chunks and inflates the pixel data into `buffer`, which must
-    // outlive the reader and serves one reader at a time. Nothing when the file is
-    // not a PNG or not of a form read here; throws std::runtime_error naming
-    // the picture when it is broken (bad checksum, cut short, damaged data).
+    // outlive the reader and serves one reader at a time. Nothing when the
+    // file is not a PNG or not of a form read here; throws std::runtime_error
+    // naming the picture when it is broken (bad checksum, cut short, damaged
+    // data).
     static std::optional<PngReader> open(const std::string& name, const std::string& bytes, Buffer& buffer);
 
     int width() const { return w_; }
