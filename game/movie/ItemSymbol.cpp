@@ -31,25 +31,6 @@ void ItemSymbol::setOffset(int oX, int oY, int aX, int aY, int oW, int oH, doubl
     if (rotated) staY += width * scaleV;
 }
 
-engine::Rect ItemSymbol::bounds() const {
-    const auto s = static_cast<float>(scaleV);
-    const auto w = static_cast<float>(width) * s, h = static_cast<float>(height) * s;
-    // Stored turned: drawn turned back a quarter, so it reaches up by its stored width.
-    if (rotated) return {static_cast<float>(staX), static_cast<float>(staY) - w, h, w};
-    return {static_cast<float>(staX), static_cast<float>(staY), w, h};
-}
-
-void ItemSymbol::draw(engine::Graphics& g) const {
-    if (!texture) return;
-    g.save();
-    g.translate(static_cast<float>(staX), static_cast<float>(staY));
-    g.scale(static_cast<float>(scaleV), static_cast<float>(scaleV));
-    if (rotated) g.rotate(-90);
-    g.drawSubTexture(*texture, 0, 0, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                     static_cast<float>(height));
-    g.restore();
-}
-
 std::shared_ptr<engine::Texture> ItemSymbol::getSubTexture() {
     if (subTexture) return subTexture;
     if (!engine::App::exists()) throw std::runtime_error("frame \"" + name + "\": textures need a running app");

@@ -21,9 +21,25 @@ public:
     void setOffset(int offsetX, int offsetY, int anchorX, int anchorY, int originalW, int originalH, double scale);
 
     // Draws the frame upright with its trim offset, the sheet's anchor on the origin.
-    void draw(engine::Graphics& g) const;
+    void draw(engine::Graphics& g) const {
+        if (!texture) return;
+        // Only the transform moves, so only the transform is put back.
+        const engine::Matrix was = g.matrix();
+        g.translate(static_cast<float>(staX), static_cast<float>(staY));
+        if (scaleV != 1) g.scale(static_cast<float>(scaleV), static_cast<float>(scaleV));
+        if (rotated) g.rotate(-90);
+        g.drawSubTexture(*texture, 0, 0, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                         static_cast<float>(height));
+        g.setMatrix(was);
+    }
     // The rectangle draw() covers, in the drawing sprite's coordinates.
-    engine::Rect bounds() const;
+    engine::Rect bounds() const {
+        const auto s = static_cast<float>(scaleV);
+        const auto w = static_cast<float>(width) * s, h = static_cast<float>(height) * s;
+        // Stored turned: drawn turned back a quarter, so it reaches up by its stored width.
+        if (rotated) return {static_cast<float>(staX), static_cast<float>(staY) - w, h, w};
+        return {static_cast<float>(staX), static_cast<float>(staY), w, h};
+    }
     // The untrimmed upright frame at 1/scale in a texture of its own; made on
     // the first request, then kept. Needs a running app (its back end draws it).
     std::shared_ptr<engine::Texture> getSubTexture();
