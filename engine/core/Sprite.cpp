@@ -113,8 +113,7 @@ void Sprite::drawTree(Entity& e, Graphics& g) {
         if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
     }
-    Rect bounds;
-    if (!s->pictureBounds(bounds) || g.touches(bounds)) s->draw(g);
+    s->drawPicture(g);
     drawChildren(e, g);
     if (matrixOnly)
         g.setMatrix(was);

@@ -61,6 +61,12 @@ public:
         (void)out;
         return false;
     }
+    // Draws the picture unless its bounds lie wholly off the drawing area;
+    // a kind that can do both in one pass overrides it.
+    virtual void drawPicture(Graphics& g) {
+        Rect bounds;
+        if (!pictureBounds(bounds) || g.touches(bounds)) draw(g);
+    }
 
     Sprite& setXY(double nx, double ny);
     Sprite& setScale(double s);

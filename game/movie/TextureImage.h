@@ -28,6 +28,9 @@ public:
         out = info->bounds();
         return true;
     }
+    void drawPicture(engine::Graphics& g) override {
+        if (info) info->drawShown(g);
+    }
 
     std::shared_ptr<ItemSymbol> info;
 };
