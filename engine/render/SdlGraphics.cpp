@@ -135,6 +135,19 @@ bool SdlGraphics::prepareBatch(SDL_Texture* tex) {
 inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                           SDL_Color c) {
     const Matrix& m = matrix();
+    if (m.b == 0 && m.c == 0 && m.a >= 0 && m.d >= 0) {
+        // Unturned, unflipped: two corners give all four.
+        if (room_ - used_ < 4) growVertices(4);
+        SDL_Vertex* out = verts_.data() + used_;
+        const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, ay0 = m.d * y0 + m.ty, ay1 = m.d * y1 + m.ty;
+        out[0] = SDL_Vertex{{ax0, ay0}, c, {u0, v0}};
+        out[1] = SDL_Vertex{{ax1, ay0}, c, {u1, v0}};
+        out[2] = SDL_Vertex{{ax1, ay1}, c, {u1, v1}};
+        out[3] = SDL_Vertex{{ax0, ay1}, c, {u0, v1}};
+        used_ += 4;
+        ++quads_;
+        return;
+    }
     if (ctx_->software && (m.b != 0 || m.c != 0 || m.a < 0 || m.d < 0) && copyTurned(x0, y0, x1, y1, u0, v0, u1, v1, c))
         return;
     if (room_ - used_ < 4) growVertices(4);
