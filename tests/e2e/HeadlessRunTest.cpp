@@ -9,27 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/GameBinary.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gametest::readText;
 
 // The game binary run headless on the fixed step in a folder of the test's own.
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        dir = gametest::GameHarness::outputDir();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = gametest::GameBinary::freshOutputDir();
     }
 
     struct Result {
@@ -42,13 +36,13 @@ protected:
         const std::string cmd = std::string(SG_GAME_BINARY) + " --headless --fixed-step --data-dir " +
                                 (dir / data).string() + " " + args + " 2> " + err.string() + " > /dev/null";
         const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(err)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(err)};
     }
     // The log of a run without its screenshot lines and the game server's
     // replies (those arrive when the network answers, not at a fixed frame).
     std::vector<std::string> steadyLog(const std::string& data) {
         std::vector<std::string> out;
-        std::istringstream in(readFile(dir / data / "game.log"));
+        std::istringstream in(readText(dir / data / "game.log"));
         for (std::string l; std::getline(in, l);)
             if (l.find("screenshot") == std::string::npos && l.find("HTTP") == std::string::npos &&
                 l.find("the run matches") == std::string::npos)
@@ -72,12 +66,12 @@ TEST_F(HeadlessRun, ARecordedRunThroughTheOpeningVerifiesWithoutScreenshotsAndFa
     EXPECT_EQ(verified.status, 0) << verified.err;
     EXPECT_NE(verified.err.find("the run matches the recording"), std::string::npos) << verified.err;
     EXPECT_EQ(steadyLog("first"), steadyLog("replay"));
-    EXPECT_NE(readFile(rec).find("\n300 digest screen=StartScene save="), std::string::npos) << readFile(rec);
+    EXPECT_NE(readText(rec).find("\n300 digest screen=StartScene save="), std::string::npos) << readText(rec);
 
     // One digest line altered: the replay stops at its frame.
     std::vector<std::string> lines;
     {
-        std::istringstream in(readFile(rec));
+        std::istringstream in(readText(rec));
         for (std::string l; std::getline(in, l);) lines.push_back(l);
     }
     bool altered = false;
@@ -86,7 +80,7 @@ TEST_F(HeadlessRun, ARecordedRunThroughTheOpeningVerifiesWithoutScreenshotsAndFa
             l.back() = l.back() == '0' ? '1' : '0';
             altered = true;
         }
-    ASSERT_TRUE(altered) << readFile(rec);
+    ASSERT_TRUE(altered) << readText(rec);
     {
         std::ofstream out(rec, std::ios::trunc);
         for (const std::string& l : lines) out << l << "\n";
@@ -115,7 +109,7 @@ TEST_F(HeadlessRun, TheOpeningLeadsIntoGateOneAndTheSameSeedPlaysTheSameBattle) 
         const Result r = run(data, "--frames 2300 --seed " + std::to_string(seed) + " --keys " + keys.string() +
                                        " --screenshot 2290:" + shot.string());
         EXPECT_EQ(r.status, 0) << r.err;
-        return std::make_pair(readFile(dir / data / "battle.log"), readFile(shot));
+        return std::make_pair(readText(dir / data / "battle.log"), readText(shot));
     };
     const auto [logA, shotA] = battle("a", 3);
     const auto [logB, shotB] = battle("b", 3);

@@ -325,7 +325,7 @@ void PackWriter::menu() {
     s.image("coin1Icon", ui_.symbol(32, 32, Symbol::Coin));
     s.image("coin2Icon", ui_.symbol(32, 32, Symbol::Jade));
     s.image("upgradeCostTxt", ui_.caption("升级花费：", 26, kCream, Rgba(240, 210, 150)));
-    s.image("needCostTxt", ui_.caption("铸造花费：", 26, kCream, Rgba(240, 210, 150)));
+    s.image("needCostTxt", ui_.caption("所需花费：", 26, kCream, Rgba(240, 210, 150)));
     s.image("upgradeEndTxt", ui_.caption("已满级", 26, Rgba(255, 230, 120), kGold));
     // Top bar.
     s.image("expBarBg", ui_.bar(8, 12, Rgba(40, 30, 30), Rgba(70, 55, 50)));
@@ -450,7 +450,7 @@ void PackWriter::menu() {
     s.image("rank/selfArraw", ui_.arrow(36, 30, Symbol::Right, Rgba(255, 90, 40)));
     s.image("rank/headIconBg", ui_.frame(75, 75, kGold, 4));
     s.image("rank/nameBg", ui_.plate(180, 36, Rgba(70, 45, 30)));
-    s.image("rank/lvlTxt", ui_.caption("等级", 24, kCream, Rgba(240, 210, 150)));
+    s.image("rank/lvlTxt", ui_.caption("级", 24, kCream, Rgba(240, 210, 150)));
     s.image("rank/star", ui_.symbol(24, 24, Symbol::Star));
     Canvas lb(520, 56);
     lb.roundRectGradient(0, 0, 520, 56, 10, Rgba(120, 85, 55, 230), Rgba(80, 55, 35, 230));
@@ -462,7 +462,7 @@ void PackWriter::menu() {
     Canvas line(4, 48);
     line.fillRect(1, 0, 2, 48, Rgba(60, 40, 25));
     s.image("rank/line", line);
-    s.image("rank/lvlTxt2", ui_.caption("等级", 18, kCream, Rgba(240, 210, 150)));
+    s.image("rank/lvlTxt2", ui_.caption("级", 18, kCream, Rgba(240, 210, 150)));
     s.image("rank/headIconBgSmall", ui_.frame(52, 52, kGold, 3));
     Canvas usb(64, 64);
     usb.roundRectStroke(1, 1, 62, 62, 10, 2, Rgba(255, 255, 255, 90));

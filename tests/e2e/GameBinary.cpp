@@ -1,0 +1,194 @@
+#include "tests/e2e/GameBinary.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/TestOutput.h"
+
+namespace gametest {
+
+namespace fs = std::filesystem;
+
+KeyLines& KeyLines::wait(const std::string& screen) {
+    text_ += "wait " + screen + "\n";
+    return *this;
+}
+
+KeyLines& KeyLines::tap(const std::string& key, int after, int hold) {
+    text_ += "+" + std::to_string(after) + " down " + key + "\n+" + std::to_string(hold) + " up " + key + "\n";
+    return *this;
+}
+
+KeyLines& KeyLines::taps(const std::string& key, int count, int every) {
+    for (int i = 0; i < count; ++i) tap(key, every - 2);
+    return *this;
+}
+
+KeyLines& KeyLines::append(const KeyLines& more) {
+    text_ += more.text_;
+    return *this;
+}
+
+GameBinary::GameBinary(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+fs::path GameBinary::freshOutputDir() {
+    const fs::path dir = testOutputDir();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args,
+                                 const std::function<bool()>& killWhen, int timeoutSeconds) {
+    ++runs_;
+    const std::string stem = dataDir_.string() + ".run" + std::to_string(runs_);
+    const std::string keyFile = stem + ".keys", errFile = stem + ".err";
+    std::ofstream(keyFile) << keys.text();
+
+    std::vector<std::string> argv = {SG_GAME_BINARY, "--headless", "--fixed-step", "--data-dir", dataDir_.string()};
+    if (!keys.text().empty()) argv.insert(argv.end(), {"--keys", keyFile});
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    // No game server is reached but the built-in one, which never resolves.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("SANGUO_GATES_", 0) != 0) env.push_back(v);
+    }
+    std::vector<char*> cenv;
+    for (std::string& v : env) cenv.push_back(v.data());
+    cenv.push_back(nullptr);
+
+    Exit exit;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        exit.err = "fork failed";
+        return exit;
+    }
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        execve(cargv[0], cargv.data(), cenv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int raw = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &raw, WNOHANG);
+        if (done == pid) break;
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        bool now = false;
+        try {
+            now = killWhen && killWhen();
+        } catch (...) {
+            // The game goes with the test's error, never left running.
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            throw;
+        }
+        if (late || now) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            exit.killed = !late;
+            exit.timedOut = late;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (WIFEXITED(raw)) exit.status = WEXITSTATUS(raw);
+    exit.err = readText(errFile);
+    return exit;
+}
+
+std::string GameBinary::log() const { return readText(dataDir_ / "game.log"); }
+
+std::vector<std::string> GameBinary::screens() const {
+    std::vector<std::string> out;
+    std::istringstream in(log());
+    const std::string mark = "[info] screen ";
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind(mark, 0) == 0) out.push_back(l.substr(mark.size()));
+    return out;
+}
+
+int GameBinary::shown(const std::string& screen) const {
+    int n = 0;
+    for (const std::string& s : screens()) n += s == screen;
+    return n;
+}
+
+GameBinary::Store GameBinary::store() const {
+    Store out;
+    const fs::path path = dataDir_ / "store.db";
+    if (!fs::exists(path)) return out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    // The game may be writing it right now.
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* stmt = nullptr;
+    // A store the game has not written yet has no table.
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            out[key ? key : ""] = nlohmann::json::parse(value ? value : "null", nullptr, false);
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+void GameBinary::writeStore(const Store& keys) const {
+    fs::create_directories(dataDir_);
+    const fs::path path = dataDir_ / "store.db";
+    fs::remove(path);
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    auto check = [&](int rc, const char* what) {
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) return;
+        const std::string error = std::string(what) + " " + path.string() + ": " + sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        throw std::runtime_error(error);
+    };
+    check(sqlite3_open(path.c_str(), &db), "cannot create");
+    check(sqlite3_exec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)", nullptr, nullptr,
+                       nullptr),
+          "cannot make the table of");
+    check(sqlite3_prepare_v2(db, "INSERT INTO kv VALUES (?, ?)", -1, &stmt, nullptr), "cannot write");
+    for (const auto& [key, value] : keys) {
+        const std::string text = value.dump();
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(stmt), "cannot write");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+}  // namespace gametest
