@@ -2,14 +2,13 @@
 // worked-out copy of its values, which must follow every way they change.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Graphics.h"
 #include "engine/core/Sprite.h"
+#include "tests/support/ParamName.h"
 
 using namespace engine;
 
@@ -91,12 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"added", [](Sprite& s) { s.blendMode = BlendMode::Add; },
                {{1, 0, 0, 1, 10, 20}, 1, BlendMode::Add}},
         Change{"clipped", [](Sprite& s) { s.scissor = Rect{0, 0, 5, 5}; }, {{1, 0, 0, 1, 10, 20}, 1, {}, true}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return gametest::paramName(info.param.name); });
 
 // A sprite that only moves puts back just the transform: what it changed
 // must not reach the sprites drawn after it, at any depth.
