@@ -262,7 +262,8 @@ void SdlGraphics::pick(const Texture& tex) {
     // An atlas frame reads its place without virtual calls; other views ask.
     const Texture* root = &tex;
     int x = 0, y = 0, w = 0, h = 0;
-    if (typeid(tex) == typeid(SdlTexture)) {
+    const bool plain = typeid(tex) == typeid(SdlTexture);
+    if (plain) {
         w = tex.width();
         h = tex.height();
     } else if (typeid(tex) == typeid(SubTexture)) {
@@ -289,9 +290,10 @@ void SdlGraphics::pick(const Texture& tex) {
         lastIw_ = 1.f / static_cast<float>(root->width());
         lastIh_ = 1.f / static_cast<float>(root->height());
     }
-    // A texture's size and place never change; its SDL texture stays until
-    // a texture goes (the generation moves).
-    picked_ = Picked{&tex,
+    // A plain texture's size never changes and its going moves the
+    // generation, so it is known again by its address; a view may go and
+    // another take its address, so views are looked at every time.
+    picked_ = Picked{plain ? &tex : nullptr,
                      ctx_->generation,
                      lastSdl_,
                      static_cast<float>(w),
