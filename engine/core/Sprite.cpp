@@ -75,15 +75,12 @@ void Sprite::onUpdate(double dt) {
     alpha.update(dt);
 }
 
-void Sprite::drawChildren(Entity& e, Graphics& g) {
-    for (auto& child : e.childSlots())
-        if (child) drawTree(*child, g);
-}
-
-void Sprite::drawTree(Entity& e, Graphics& g) {
+// Inlined into the loop over children, so a sprite without children costs
+// no call of its own.
+[[gnu::always_inline]] inline void Sprite::drawTree(Entity& e, Graphics& g) {
     Sprite* s = e.sprite();
     if (!s) {
-        drawChildren(e, g);
+        if (!e.childSlots().empty()) drawChildren(e, g);
         return;
     }
     if (s->moved_) s->place();
@@ -114,11 +111,16 @@ void Sprite::drawTree(Entity& e, Graphics& g) {
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
     }
     s->drawPicture(g);
-    drawChildren(e, g);
+    if (!e.childSlots().empty()) drawChildren(e, g);
     if (matrixOnly)
         g.setMatrix(was);
     else
         g.restore();
+}
+
+void Sprite::drawChildren(Entity& e, Graphics& g) {
+    for (auto& child : e.childSlots())
+        if (child) drawTree(*child, g);
 }
 
 void Sprite::render(Entity& root, Graphics& g) { drawTree(root, g); }
