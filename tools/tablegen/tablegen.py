@@ -261,11 +261,15 @@ def soldier_upgrade_rows():
     return rows
 
 
-# Enemy soldiers are four fifths of the player's soldier of the same kind at
-# the same level: the enemy comes in a steady stream without a general of its
-# own in the lane, so each of its soldiers must fall to two of the hero's hits
-# at the level a gate places them (gate 1: 180 HP against 84 + 140).
-ENEMY_SHARE = 0.8
+# Enemy soldiers are the player's soldier of the same kind at the same level
+# times a share that rises a little with the level: the gates place them at
+# their own number, so the lane grows with the gates, and the later ones meet
+# a hero whose weapon has grown faster than his soldiers.
+ENEMY_SHARE = (1.0, 0.008)  # at level 1, and the rise per level
+
+
+def enemy_share(lv):
+    return ENEMY_SHARE[0] + ENEMY_SHARE[1] * (lv - 1)
 ENEMY_OF = {"s004": ("s001", "敌方枪兵"), "s005": ("s002", "敌方弓兵"), "s006": ("s003", "敌方盾兵")}
 
 
@@ -273,7 +277,8 @@ def enemy_soldier_rows(player_rows):
     rows = []
     for eid, (mine, name) in ENEMY_OF.items():
         item = [{"id": eid, "name": name, "lv": r["lv"], "needGate": -1, "needLvl": -1,
-                 "atk": int(round(r["atk"] * ENEMY_SHARE)), "def": -1, "hp": round_to(r["hp"] * ENEMY_SHARE, 5),
+                 "atk": int(round(r["atk"] * enemy_share(r["lv"]))), "def": -1,
+                 "hp": round_to(r["hp"] * enemy_share(r["lv"]), 5),
                  "costCoin": -1, "costGold": -1}
                 for r in player_rows if r["id"] == mine]
         assert [r["lv"] for r in item] == list(LEVELS)
@@ -316,21 +321,28 @@ def hero_upgrade_rows():
     return rows
 
 
-# Enemy generals: HP a share of the player's hero at the same level, attack a
-# little above the player's soldiers of that level (a general lands two to four
-# hits a second), each later general tougher by its factor.
-GENERAL_FACTOR = {"h002": 1.0, "h003": 1.15, "h004": 1.3, "h005": 1.5}
+# Enemy generals: a general lands two to four hits a second and is knocked
+# down by every third hit of the hero, so his HP rises with his level much
+# faster than his attack (the hero's weapon multiplies what he deals, while his
+# own HP grows by half over the levels): HP from a share of the hero's first
+# level, attack a little above a soldier's, each general by his factors
+# (HP, attack). Lü Bu is the legend: at level 1 (gate 1) he outlasts a hero
+# who waits for him.
+GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 2.0)}
+GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
+GENERAL_ATK = (26, 0.05)
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
 
 
 def general_rows():
     rows = []
-    for gid, f in GENERAL_FACTOR.items():
-        item = [{"id": gid, "lv": lv, "atk": int(round((40 + 8 * (lv - 1)) * f)), "def": -1,
-                 "hp": round_to(H001_HP[lv - 1] * f, 10), "mp": 100, "speed": 250, "hprec": 0,
+    for gid, (fh, fa) in GENERAL_FACTOR.items():
+        item = [{"id": gid, "lv": lv, "atk": int(round(GENERAL_ATK[0] * (1 + GENERAL_ATK[1] * (lv - 1)) * fa)),
+                 "def": -1, "hp": round_to(GENERAL_HP[0] * (1 + GENERAL_HP[1] * (lv - 1)) * fh, 10),
+                 "mp": 100, "speed": 250, "hprec": 0,
                  "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
         for a, b in zip(item, item[1:]):
-            assert a["atk"] < b["atk"] and a["hp"] <= b["hp"], gid
+            assert a["atk"] <= b["atk"] and a["hp"] < b["hp"], gid
         rows += item
     return rows
 
@@ -379,8 +391,14 @@ def weapon_upgrade_rows():
         "w001": W001_COIN,
         "w002": w002_coin,
         "w003": [round_to(c * 1.5, 50) for c in w002_coin],
-        "w004": [c * 2 for c in w002_coin],
-        "w005": [c * 3 for c in w002_coin],
+    }
+    # The two weapons forged with jade are raised with jade. A coin price on
+    # their rows would stand beside the base row's jade price (a level row's -1
+    # keeps the base row's value): each step would charge both while the price
+    # line, which shows one currency, showed "0".
+    jade = {
+        "w004": [2 + (lv - 1) // 3 for lv in range(1, 20)],
+        "w005": [4 + (lv - 1) // 3 for lv in range(1, 20)],
     }
     # attack at level 1 and its rise per level; crit and splash carried on every row
     shape = {
@@ -403,10 +421,12 @@ def weapon_upgrade_rows():
         a0, step, crit, splash = shape[wid]
         item = []
         for lv in LEVELS:
-            price = coin[wid][lv - 1] if lv < 20 else -1
+            in_coin = wid in coin
+            price = (coin if in_coin else jade)[wid][lv - 1] if lv < 20 else -1
             item.append({"id": wid, "lv": lv, "needLvl": need(wid, lv), "atk": a0 + step * (lv - 1),
                          "def": -1, "hp": -1, "mp": -1, "hprec": -1, "mprec": -1, "crit": crit,
-                         "splash": splash, "costCoin": price, "costGold": -1})
+                         "splash": splash, "costCoin": price if in_coin else -1,
+                         "costGold": -1 if in_coin else price})
         check_level_rows(wid, item, mono=("atk",))
         rows += item
     assert [r["costCoin"] for r in rows if r["id"] == "w002"][:5] == W002_COIN_GIVEN
@@ -509,7 +529,7 @@ def e111_atk1(lv):
 def general_skill_rows():
     rows = []
     for lv in LEVELS:
-        rows.append({"id": "e001", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 1 + lv // 7,
+        rows.append({"id": "e001", "lv": lv, "needGate": -1, "needLvl": -1, "atk1": 1 + lv // 10,
                      "atk2": 40 + 12 * (lv - 1), "atk3": 0, "mp": 57, "atkrange": 300, "atkpos": 300,
                      "costCoin": -1, "costGold": -1})
     for lv in LEVELS:
@@ -683,16 +703,16 @@ def gate_objects(g):
     """Spawn list of gate g (3 to 20). Enemy x counts from the right end of the map."""
     s = str(g)
     c = chapter(g)
-    lv = g  # enemy soldiers and generals are listed at the gate's number
+    lv = g  # enemy soldiers and generals are listed at the gate's number (Lü Bu below it)
     if g == 3:
         return [soldier_obj(s, "s004", 3, 1350, 6, num=2), soldier_obj(s, "s004", 3, 1050, 10, num=2),
                 soldier_obj(s, "s005", 3, 850, 10, num=2), general_obj(s, "h002", 3, 10)] + castles(s, 1)
     if g == 4:
-        return [soldier_obj(s, "s004", 4, 1200, 8, num=1), soldier_obj(s, "s005", 4, 900, 12, num=1),
+        return [soldier_obj(s, "s004", 4, 1300, 4, num=3), soldier_obj(s, "s005", 4, 1100, 6, num=2),
                 building_obj(s, "b004", 2, 1193, 490, 1), building_obj(s, "b004", 2, 845, 490, 1),
                 building_obj(s, "b004", 2, 494, 490, 1)] + castles(s, 1)
     if g == 5:
-        return [soldier_obj(s, "s004", 4, 1200, 8, num=2), soldier_obj(s, "s005", 4, 900, 10, num=2),
+        return [soldier_obj(s, "s004", 4, 1200, 8, num=2), soldier_obj(s, "s005", 4, 1400, 6, num=3),
                 general_obj(s, "h002", 4, 15)] + castles(s, 1)
     if g == 6:
         return [soldier_obj(s, "s005", lv, 1300, 6, num=2),
@@ -703,10 +723,10 @@ def gate_objects(g):
                 building_obj(s, "b004", 2, 600, 480, -1, -1)] + castles(s, c)
     if g == 8:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s006", lv, 1100, 12, num=1),
-                general_obj(s, "h003", lv, 20)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1000, 6, num=3), general_obj(s, "h003", lv, 40)] + castles(s, c)
     if g == 9:
-        return [soldier_obj(s, "s004", lv, 1300, 10, num=1), soldier_obj(s, "s005", lv, 1000, 14, num=1),
-                soldier_obj(s, "s006", lv, 1100, 20, appear=30, num=1),
+        return [soldier_obj(s, "s004", lv, 1300, 4, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=2),
+                soldier_obj(s, "s006", lv, 1100, 8, appear=10, num=1),
                 building_obj(s, "b003", 3, 700, 480, 1), building_obj(s, "b003", 3, 1000, 480, 1)] + castles(s, c)
     if g == 10:
         return [soldier_obj(s, "s005", lv, 1300, 6, num=2),
@@ -718,20 +738,20 @@ def gate_objects(g):
                 building_obj(s, "b004", 3, 800, 480, -1, -1),
                 building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c)
     if g == 12:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 12, num=1),
-                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", lv, 15)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=3),
+                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", lv, 40)] + castles(s, c)
     if g == 13:
-        return [soldier_obj(s, "s004", lv, 1300, 3, num=3),
-                soldier_obj(s, "s004", lv, 1000, 4, appear=4, num=2),
-                soldier_obj(s, "s004", lv, 1200, 5, appear=5, num=2),
+        return [soldier_obj(s, "s004", lv, None, 3, num=3),
+                soldier_obj(s, "s004", lv, None, 4, appear=4, num=2),
+                soldier_obj(s, "s005", lv, 300, 12, num=1),
                 general_obj(s, "h004", lv, 60)] + castles(s, c)
     if g == 14:
         towers = [building_obj(s, "b004", 4, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
         return [soldier_obj(s, "s004", lv, 1400, 8, num=2),
                 soldier_obj(s, "s006", lv, 1300, 12, num=1)] + towers + castles(s, c)
     if g == 15:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", lv, 20)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", lv, 40)] + castles(s, c)
     if g == 16:
         return [soldier_obj(s, "s006", lv, 1300, 5, num=3),
                 soldier_obj(s, "s006", lv, 1000, 5, appear=5, num=2),
@@ -740,14 +760,15 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=2),
                 soldier_obj(s, "s006", lv, 1100, 12, appear=10, num=1)] + castles(s, c)
     if g == 18:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 10, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", lv, 20)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 6, 40)] + castles(s, c)
     if g == 19:
-        return [soldier_obj(s, "s006", lv, 1300, 4, num=3),
-                soldier_obj(s, "s006", lv, 1000, 4, appear=4, num=2),
-                soldier_obj(s, "s004", lv, 1150, 12, num=1)] + castles(s, c)
+        return [soldier_obj(s, "s006", lv, None, 4, num=3),
+                soldier_obj(s, "s006", lv, None, 4, appear=4, num=2),
+                soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", lv, 3, 1000), soldier_obj(s, "s004", lv, 1300, 10, num=1),
+        return [general_obj(s, "h005", 4, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
+                soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
 
@@ -800,7 +821,7 @@ def check_gates(rows):
     # enemy soldier rows never step back a level from one gate to the next
     last = 0
     for g in range(1, 21):
-        lvls = [int(r["level"]) for r in rows if r["gate"] == str(g) and r["type"] != "building"]
+        lvls = [int(r["level"]) for r in rows if r["gate"] == str(g) and r["type"] == "soldier"]
         assert min(lvls) >= last, g
         last = max(lvls)
 

@@ -221,8 +221,11 @@ TEST_F(BattleScene, DifficultyScalesThePlacedUnitsButNotTheHero) {
                                10 * 60, "a spearman"));
     auto* spearman = dynamic_cast<Soldier*>(scene->ObjectArr.back().get());
     ASSERT_NE(spearman, nullptr);
-    EXPECT_DOUBLE_EQ(spearman->maxHP, 180 * 2.5);
-    EXPECT_DOUBLE_EQ(spearman->damage, 20 * 1.8);
+    // Gate 1 places its spearmen at level 1.
+    const auto row = game->context()->getObjectData("soldier", "s004", 1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_DOUBLE_EQ(spearman->maxHP, row->maxHP * 2.5);
+    EXPECT_DOUBLE_EQ(spearman->damage, row->damage * 1.8);
     EXPECT_DOUBLE_EQ(hero()->maxHP, game->context()->heroVo->HP + game->context()->weaponVo->HP);
 }
 

@@ -1,0 +1,346 @@
+#include "bench/balance_run/BalanceBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "game/GameContext.h"
+#include "game/SaveData.h"
+#include "game/battle/Building.h"
+#include "game/battle/GameObject.h"
+#include "game/battle/Hero.h"
+#include "game/battle/ui/BattleUI.h"
+#include "game/gui/CDButton.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/loadout/LoadoutRules.h"
+#include "game/vo/ObjectVo.h"
+#include "game/vo/SkillVo.h"
+#include "game/vo/TollgateVo.h"
+#include "game/vo/UnlockVo.h"
+#include "game/vo/WeaponVo.h"
+
+namespace {
+
+// What the bot carries, slot 1 and slot 2, each once its unlock rule holds.
+const std::vector<std::string> kSoldiers = {"s001", "s002"};
+const std::vector<std::string> kSkills = {"e004", "e005"};
+// A skill is worth casting on an enemy soldier or general this near ahead.
+constexpr double kSkillReach = 500;
+
+}  // namespace
+
+std::map<std::string, nlohmann::json> BalanceBot::newPlayer() {
+    return {{"curTutStep", SaveData::kLastTutStep}, {"soldier1ID", "s001"}};
+}
+
+SaveData& BalanceBot::save() const { return game_.save(); }
+
+GameScene* BalanceBot::battle() const {
+    engine::Entity* top = game_.topScene();
+    return top ? top->get<GameScene>() : nullptr;
+}
+
+bool BalanceBot::waitFor(const std::string& screen, int frames) {
+    const ::testing::AssertionResult r = game_.runUntilScreen(screen, frames);
+    if (!r) failure_ = r.message();
+    return static_cast<bool>(r);
+}
+
+::testing::AssertionResult BalanceBot::reachHome() {
+    ::testing::AssertionResult r = game_.runUntilScreen("StartScene", 900);
+    if (!r) return r;
+    game_.step(30);
+    game_.hold("Enter", 2);
+    r = game_.runUntilScreen("HomeScene", 300);
+    if (r) game_.step(30);
+    return r;
+}
+
+std::map<std::string, nlohmann::json> BalanceBot::savedKeys() const {
+    std::map<std::string, nlohmann::json> keys;
+    for (auto& [key, value] : save().storedValues()) keys[key] = value;
+    return keys;
+}
+
+std::string BalanceBot::loadout() const {
+    const SaveData& s = save();
+    auto level = [](const std::map<std::string, int>& levels, const std::string& id) {
+        const auto it = levels.find(id);
+        return id + ":" + std::to_string(it == levels.end() ? 1 : it->second);
+    };
+    std::string text = level(s.equipmentLevel, s.get_equipment1ID());
+    for (const std::string& id : {s.get_soldier1ID(), s.get_soldier2ID()})
+        if (id != "-1") text += " " + level(s.soldierLevel, id);
+    for (const std::string& id : {s.get_skill1ID(), s.get_skill2ID()})
+        if (id != "-1") text += " " + level(s.skillLevel, id);
+    return text;
+}
+
+// ---------------------------------------------------------------- between gates
+
+void BalanceBot::openNext(int gate) {
+    SaveData& s = save();
+    s.passGate(gate - 1);
+    if (gate > s.get_curMap()) s.set_curMap(gate);
+}
+
+void BalanceBot::carry(std::vector<std::string>& bought) {
+    SaveData& s = save();
+    const GameContext& ctx = s.ctx;
+    auto eligible = [&](const std::string& id) {
+        return LoadoutRules::eligible(ctx.getUnlockData(id).get(), s.get_curMap(), s.get_heroLevel());
+    };
+    // An empty slot takes its item once the item may be used; nothing is ever swapped out.
+    auto fill = [&](const std::string& slot, const std::string& id, auto setter) {
+        if (slot != "-1" || !eligible(id)) return;
+        (s.*setter)(id);
+        bought.push_back("carry " + id);
+    };
+    fill(s.get_soldier1ID(), kSoldiers[0], &SaveData::set_soldier1ID);
+    fill(s.get_soldier2ID(), kSoldiers[1], &SaveData::set_soldier2ID);
+    fill(s.get_skill1ID(), kSkills[0], &SaveData::set_skill1ID);
+    fill(s.get_skill2ID(), kSkills[1], &SaveData::set_skill2ID);
+}
+
+bool BalanceBot::tryUpgrade(Item item, const std::string& id, std::vector<std::string>& bought) {
+    if (id == "-1") return false;
+    SaveData& s = save();
+    const GameContext& ctx = s.ctx;
+    const auto& levels = item == Item::Weapon ? s.equipmentLevel : item == Item::Soldier ? s.soldierLevel : s.skillLevel;
+    const auto at = levels.find(id);
+    const int level = at == levels.end() ? 1 : at->second;
+    if (LoadoutRules::atCap(level)) return false;
+    double coin = -1, jade = -1;
+    int need = -1;
+    if (item == Item::Skill) {
+        const auto vo = ctx.getSkillData(id, level);
+        if (!vo) return false;
+        coin = vo->costCoin, jade = vo->costGold, need = vo->needlv;
+    } else {
+        const auto vo = ctx.getObjectData(item == Item::Weapon ? "weapon" : "soldier", id, level);
+        if (!vo) return false;
+        coin = vo->costCoin, jade = vo->costGold;
+        need = item == Item::Soldier ? vo->needGate : vo->needLvl;
+    }
+    const bool gate = item == Item::Soldier;
+    const auto req = LoadoutRules::requirement(gate ? LoadoutRules::Need::Gate : LoadoutRules::Need::HeroLevel, need,
+                                               gate ? s.get_curMap() : s.get_heroLevel());
+    if (!req.met) return false;
+    const int coins = LoadoutRules::charge(coin), jades = LoadoutRules::charge(jade);
+    const bool ok = item == Item::Weapon    ? s.upgradeEquipmentLevel(id, coins, jades)
+                    : item == Item::Soldier ? s.upgradeSoldierLevel(id, coins, jades)
+                                            : s.upgradeSkillLevel(id, coins, jades);
+    if (ok) bought.push_back(id + " to " + std::to_string(level + 1));
+    return ok;
+}
+
+std::vector<std::string> BalanceBot::shop() {
+    std::vector<std::string> bought;
+    SaveData& s = save();
+    const GameContext& ctx = s.ctx;
+    // Stamina is topped up between gates: the run is about strength, not waiting.
+    s.power.set(SaveData::kMaxPower);
+    s.save();
+    // What a visit of the weapon screen stores: a weapon whose condition now holds may be forged.
+    for (const std::string& id : SaveData::equipmentIDs) {
+        const bool ok = LoadoutRules::eligible(ctx.getUnlockData(id).get(), s.get_curMap(), s.get_heroLevel());
+        const auto visit = LoadoutRules::flagAfterVisit(LoadoutRules::Unlocks::Forgeable, s.equipmentUnlocked[id], ok);
+        if (visit.store) s.set_equipmentUnlocked(id, visit.flag);
+    }
+    carry(bought);
+    const std::vector<std::string>& weapons = SaveData::equipmentIDs;
+    for (bool any = true; any;) {
+        any = false;
+        // The strongest forgeable weapon past the equipped one is forged and equipped first.
+        const auto equipped = std::find(weapons.begin(), weapons.end(), s.get_equipment1ID()) - weapons.begin();
+        for (auto i = static_cast<std::ptrdiff_t>(weapons.size()) - 1; i > equipped; --i) {
+            const std::string& id = weapons[static_cast<std::size_t>(i)];
+            if (s.equipmentUnlocked[id] != 0) continue;
+            const auto vo = std::dynamic_pointer_cast<WeaponVo>(ctx.getObjectData("weapon", id, s.equipmentLevel[id]));
+            if (!vo || !s.unlockEquipment(id, LoadoutRules::charge(vo->unlockCostCoin),
+                                          LoadoutRules::charge(vo->unlockCostGold)))
+                continue;
+            s.set_equipment1ID(id);
+            bought.push_back("forge " + id);
+            any = true;
+            break;
+        }
+        // Then one level each, round the loadout: weapon, soldier 1, soldier 2, skill 1, skill 2.
+        any |= tryUpgrade(Item::Weapon, s.get_equipment1ID(), bought);
+        for (const std::string& id : {s.get_soldier1ID(), s.get_soldier2ID()}) any |= tryUpgrade(Item::Soldier, id, bought);
+        for (const std::string& id : {s.get_skill1ID(), s.get_skill2ID()}) any |= tryUpgrade(Item::Skill, id, bought);
+    }
+    return bought;
+}
+
+// ---------------------------------------------------------------- the battle
+
+void BalanceBot::tap(const std::string& key) {
+    game_.press(key);
+    tapped_.insert(key);
+}
+
+void BalanceBot::hold(const std::string& key, bool down) {
+    if (down == (held_.count(key) > 0)) return;
+    if (down) {
+        game_.press(key);
+        held_.insert(key);
+    } else {
+        game_.release(key);
+        held_.erase(key);
+    }
+}
+
+void BalanceBot::steer(GameScene& scene) {
+    Hero* hero = scene.mainRole.get();
+    BattleUI* ui = scene.ui;
+    if (!hero || !ui || !(hero->HP.get() > 0)) return;
+    if (scene.paused) {
+        // Any key moves the story on; the banner and the HUD ignore it.
+        if (!scene.kaishidaAnimFinished && game_.frame() % 30 == 0) tap("Enter");
+        return;
+    }
+    // The goal is the nearest enemy soldier or general; failing one, the
+    // nearest building that shoots or that the gate's task counts. A castle
+    // or barricade of no account is left alone: standing at it, the hero
+    // would strike it while archers shot him.
+    const std::string& task = scene.mapVo->param1;
+    const GameObject* goal = nullptr;
+    bool goalIsUnit = false, unitAhead = false;
+    for (const engine::Handle<GameObject>& h : scene.ObjectArr) {
+        const GameObject* u = h.get();
+        if (!u || u->camp == hero->camp || !(u->HP.get() > 0)) continue;
+        const double dx = u->x.get() - hero->x.get();
+        const bool unit = !u->isBuilding();
+        if (unit && dx * hero->dir > 0 && dx * hero->dir < kSkillReach) unitAhead = true;
+        if (!unit) {
+            const auto* b = dynamic_cast<const Building*>(u);
+            if (!(b && b->canAttack) && u->id != task) continue;
+        }
+        if (goalIsUnit && !unit) continue;
+        if (!goal || (unit && !goalIsUnit) || std::abs(dx) < std::abs(goal->x.get() - hero->x.get())) {
+            goal = u;
+            goalIsUnit = unit;
+        }
+    }
+    // The hero strikes only while he stands: he walks to the goal, turning
+    // back for one behind him, and stops once it is in reach. With none he
+    // waits ahead, short of the reach of what stands in his way.
+    const double gx = goal ? goal->x.get() - hero->x.get() : 0;
+    const bool inReach = goal && std::abs(gx) <= hero->atkRange;
+    const bool front = hero->x.get() < scene.walkLine - 140 - hero->atkRange - 20;
+    const bool right = goal ? !inReach && gx > 0 : front, left = goal && !inReach && gx < 0;
+    // A released direction stops the hero whatever else is held: let go first.
+    if (!right) hold("Right", false);
+    if (!left) hold("Left", false);
+    if (right) hold("Right", true);
+    if (left) hold("Left", true);
+
+    const GameContext& ctx = *game_.context();
+    auto ready = [](const CDButton* b) { return b && b->get_enable(); };
+    const std::pair<const SkillVo*, const char*> slots[] = {{ctx.skill1Vo.get(), "Up"}, {ctx.skill2Vo.get(), "Down"}};
+    const CDButton* buttons[] = {ui->skill1Btn, ui->skill2Btn};
+    for (int i = 0; i < 2; ++i) {
+        const SkillVo* vo = slots[i].first;
+        if (!vo || !ready(buttons[i])) continue;
+        const bool useful = vo->className == "CureAll" ? hero->HP.get() <= hero->maxHP - vo->atk1 : unitAhead;
+        if (useful) {
+            tap(slots[i].second);
+            break;
+        }
+    }
+    if (ui->qi.get() >= ui->qimax && ready(ui->skill3Btn) && unitAhead) tap("Enter");
+}
+
+BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
+    GateRun run;
+    run.gate = gate;
+    failure_.clear();
+    run.loadout = loadout();
+    const int starsBefore = save().get_gateList().at(static_cast<std::size_t>(gate - 1));
+
+    if (!waitFor("HomeScene", 600)) return run;
+    game_.step(30);
+    game_.hold("Enter", 2);  // the home screen's battle button holds the focus
+    if (!waitFor("MapSceneTV", 300)) return run;
+    game_.step(120);         // the road to the newest gate is drawn
+    game_.hold("Enter", 2);  // its tower holds the focus: the start panel
+    game_.step(30);
+    game_.hold("Enter", 2);  // Start
+    if (!waitFor("GameScene", 3000)) return run;
+    GameScene* scene = battle();
+    if (!scene || scene->mapVo->gateID != std::to_string(gate)) {
+        failure_ = "the map started gate " + (scene ? scene->mapVo->gateID : std::string("none")) + ", not " +
+                   std::to_string(gate);
+        return run;
+    }
+
+    std::set<long> enemies;
+    long running = 0;
+    for (long f = 0; f < kBattleFrames && !scene->outcome.showResultDialogLock; ++f) {
+        for (const std::string& k : tapped_) game_.release(k);
+        tapped_.clear();
+        if (style == Style::Active) steer(*scene);
+        game_.step();
+        if (!scene->paused) ++running;
+        for (const engine::Handle<GameObject>& h : scene->ObjectArr)
+            if (const GameObject* u = h.get(); u && u->camp != 1) enemies.insert(u->serial);
+    }
+    for (const std::string& k : tapped_) game_.release(k);
+    tapped_.clear();
+    for (const std::string& k : std::set<std::string>(held_)) hold(k, false);
+
+    run.seconds = static_cast<double>(running) / 60;
+    if (const Hero* hero = scene->mainRole.get()) {
+        run.heroHP = std::max(0.0, hero->HP.get());
+        run.heroMaxHP = hero->maxHP;
+    }
+    std::set<long> alive;
+    for (const engine::Handle<GameObject>& h : scene->ObjectArr)
+        if (const GameObject* u = h.get()) alive.insert(u->serial);
+    for (long serial : enemies) run.kills += alive.count(serial) ? 0 : 1;
+
+    if (!scene->outcome.showResultDialogLock) {
+        run.undecided = true;
+        game_.context()->backToHomeScene();
+    } else {
+        // The result dialog comes 4 s after the decision. Right picks its home
+        // button (a win's only one); Enter takes it.
+        game_.step(5 * 60);
+        for (int tries = 0; tries < 5 && game_.topScreen() == "GameScene"; ++tries) {
+            game_.hold("Right", 2);
+            game_.step(10);
+            game_.hold("Enter", 2);
+            game_.step(60);
+        }
+    }
+    if (!waitFor("HomeScene", 600)) return run;
+    const SaveData& s = save();
+    run.won = s.get_gateList().at(static_cast<std::size_t>(gate - 1)) > starsBefore;
+    run.heroLevel = s.get_heroLevel();
+    run.coins = static_cast<int>(s.coin.get());
+    run.jade = static_cast<int>(s.goldIngot.get());
+    return run;
+}
+
+// ---------------------------------------------------------------- the table
+
+void BalanceBot::printTable(std::ostream& out, const std::vector<GateRun>& runs, const std::vector<GateRun>& still) {
+    auto result = [](const GateRun& r) -> std::string { return r.undecided ? "none" : r.won ? "won" : "lost"; };
+    char line[256];
+    std::snprintf(line, sizeof line, "%-4s | %-6s | %7s | %-13s | %5s | %5s | %6s | %4s | %-16s | %s\n", "gate",
+                  "result", "seconds", "hero HP left", "kills", "level", "coins", "jade", "still: result",
+                  "loadout");
+    out << line;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const GateRun& r = runs[i];
+        char hp[32], stood[48] = "-";
+        std::snprintf(hp, sizeof hp, "%.0f (%.0f%%)", r.heroHP, r.heroMaxHP > 0 ? 100 * r.heroHP / r.heroMaxHP : 0);
+        if (i < still.size())
+            std::snprintf(stood, sizeof stood, "%s %.0f s", result(still[i]).c_str(), still[i].seconds);
+        std::snprintf(line, sizeof line, "%-4d | %-6s | %7.1f | %-13s | %5d | %5d | %6d | %4d | %-16s | %s\n", r.gate,
+                      result(r).c_str(), r.seconds, hp, r.kills, r.heroLevel, r.coins, r.jade, stood, r.loadout.c_str());
+        out << line;
+    }
+}
