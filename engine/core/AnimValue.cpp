@@ -8,6 +8,7 @@ namespace engine {
 void AnimValue::assign(double value) {
     const double old = value_;
     value_ = value;
+    if (raise_) *raise_ = true;
     if (old != value && !(std::isnan(old) && std::isnan(value))) changed.emit(value, old);
 }
 

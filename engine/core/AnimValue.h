@@ -36,6 +36,10 @@ public:
     // (new value, old value), on every change.
     Signal<double, double> changed;
 
+    // A flag raised whenever the value is assigned, for an owner that keeps
+    // something worked out from it (it must outlive the value).
+    void raiseOnAssign(bool* flag) { raise_ = flag; }
+
 private:
     // Kept apart and made only while animating: a sprite holds eight values
     // and drawing reads just the numbers.
@@ -49,6 +53,7 @@ private:
 
     double value_;
     std::unique_ptr<Anim> anim_;
+    bool* raise_ = nullptr;
 };
 
 }  // namespace engine

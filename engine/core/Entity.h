@@ -23,6 +23,10 @@ class TimeScale;
 // update of that entity, not inside add(). A child added while its parent
 // updates its children is first updated in the next frame.
 class Entity {
+    // What drawing reads of every entity, first and together.
+    Sprite* sprite_ = nullptr;
+    std::vector<std::unique_ptr<Entity>> children_;
+
 public:
     using Order = std::function<bool(const Entity&, const Entity&)>;
 
@@ -103,14 +107,12 @@ private:
     Entity* parent_ = nullptr;
     std::size_t slot_ = 0;  // index in the parent's children_
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<Entity>> children_;
     std::size_t holes_ = 0;  // null slots in children_
     // The running children pass: its position and end, moved by front inserts.
     std::size_t* cursor_ = nullptr;
     std::size_t* end_ = nullptr;
     Order pendingOrder_;
     TimeScale* timeScale_ = nullptr;
-    Sprite* sprite_ = nullptr;
     Scope scope_;
     bool disposed_ = false;
     bool root_ = false;

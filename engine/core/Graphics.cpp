@@ -46,7 +46,7 @@ void Graphics::grow() {
     end_ = stack_.data() + stack_.size();
 }
 
-bool Graphics::touches(const Rect& r) const {
+bool Graphics::touchesTurned(const Rect& r) const {
     const Matrix& m = top().m;
     float xs[4], ys[4];
     m.apply(r.x, r.y, xs[0], ys[0]);
@@ -55,7 +55,7 @@ bool Graphics::touches(const Rect& r) const {
     m.apply(r.x + r.w, r.y + r.h, xs[3], ys[3]);
     const float minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
     const float minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
-    return !(areaW_ > 0 && areaH_ > 0 && (maxX <= 0 || maxY <= 0 || minX >= areaW_ || minY >= areaH_));
+    return !(maxX <= 0 || maxY <= 0 || minX >= areaW_ || minY >= areaH_);
 }
 
 void Graphics::reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -79,6 +80,9 @@ public:
     void scale(float sx, float sy) { top().m.scale(sx, sy); }
     void rotate(float degrees) { top().m.rotate(degrees); }
     void transform(const Matrix& m) { top().m.multiply(m); }
+    // Puts back a transform read with matrix(), in place of save and restore
+    // around a change of the transform alone.
+    void setMatrix(const Matrix& m) { top().m = m; }
     void multiplyAlpha(float a) { top().alpha *= a; }
     void setAlpha(float a) { top().alpha = a; }
     void setBlendMode(BlendMode mode) { top().blend = mode; }
@@ -102,7 +106,16 @@ public:
     }
     // False when a rectangle in the current coordinates lies wholly outside
     // the drawing area: drawing it would show nothing.
-    bool touches(const Rect& local) const;
+    bool touches(const Rect& local) const {
+        const Matrix& m = top().m;
+        if (!(areaW_ > 0 && areaH_ > 0)) return true;
+        if (m.b != 0 || m.c != 0) return touchesTurned(local);
+        // Unturned: two corners give the box.
+        const float xa = m.a * local.x + m.tx, xb = m.a * (local.x + local.w) + m.tx;
+        const float ya = m.d * local.y + m.ty, yb = m.d * (local.y + local.h) + m.ty;
+        return !(std::max(xa, xb) <= 0 || std::max(ya, yb) <= 0 || std::min(xa, xb) >= areaW_ ||
+                 std::min(ya, yb) >= areaH_);
+    }
 
     const Matrix& matrix() const { return top().m; }
     float alpha() const { return top().alpha; }
@@ -127,6 +140,7 @@ protected:
 
 private:
     void grow();
+    bool touchesTurned(const Rect& local) const;
 
     // States in use run from the first to top_; the rest is room kept between frames.
     std::vector<State> stack_;

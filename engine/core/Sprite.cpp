@@ -6,6 +6,32 @@
 
 namespace engine {
 
+Sprite::Sprite() {
+    for (AnimValue* v : {&x, &y, &scaleX, &scaleY, &rotation, &anchorX, &anchorY, &alpha}) v->raiseOnAssign(&moved_);
+}
+
+namespace {
+
+// Half away from zero, like std::round, without the library call.
+inline double roundPixel(double v) { return static_cast<double>(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5))); }
+
+}  // namespace
+
+void Sprite::place() {
+    moved_ = false;
+    const double px = x.get(), py = y.get();
+    const double sx = roundPixel(px), sy = roundPixel(py);
+    placed_.alpha = alpha.get();
+    placed_.snappedX = static_cast<float>(sx);
+    placed_.snappedY = static_cast<float>(sy);
+    placed_.snappedMoves = sx != 0 || sy != 0;
+    placed_.exactX = static_cast<float>(px);
+    placed_.exactY = static_cast<float>(py);
+    placed_.exactMoves = px != 0 || py != 0;
+    placed_.moveOnly = rotation.get() == 0 && scaleX.get() == 1 && scaleY.get() == 1 && anchorX.get() == 0 &&
+                       anchorY.get() == 0;
+}
+
 Sprite& Sprite::setXY(double nx, double ny) {
     x.set(nx);
     y.set(ny);
@@ -49,41 +75,53 @@ void Sprite::onUpdate(double dt) {
     alpha.update(dt);
 }
 
-namespace {
-
-// Half away from zero, like std::round, without the library call.
-inline double roundPixel(double v) { return static_cast<double>(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5))); }
-
-void drawTree(Entity& e, Graphics& g) {
+// Inlined into the loop over children, so a sprite without children costs
+// no call of its own.
+[[gnu::always_inline]] inline void Sprite::drawTree(Entity& e, Graphics& g) {
     Sprite* s = e.sprite();
-    if (s) {
-        const double alpha = s->alpha.get();
-        if (!s->visible || !(alpha > 0)) return;
-        double px = s->x.get(), py = s->y.get();
+    if (!s) {
+        if (!e.childSlots().empty()) drawChildren(e, g);
+        return;
+    }
+    if (s->moved_) s->place();
+    const Placed& p = s->placed_;
+    const double alpha = p.alpha;
+    if (!s->visible || !(alpha > 0)) return;
+    // A sprite that changes only the transform keeps just the matrix to put
+    // back, not the whole state.
+    const bool matrixOnly = !(alpha < 1) && s->blendMode == BlendMode::Normal && !s->scissor;
+    const Matrix was = g.matrix();
+    if (!matrixOnly) g.save();
+    if (s->pixelSnapping) {
+        if (p.snappedMoves) g.translate(p.snappedX, p.snappedY);
+    } else if (p.exactMoves) {
+        g.translate(p.exactX, p.exactY);
+    }
+    if (!p.moveOnly) {
         const double rotation = s->rotation.get();
         const double sx = s->scaleX.get(), sy = s->scaleY.get();
         const double ax = s->anchorX.get(), ay = s->anchorY.get();
-        g.save();
-        if (s->pixelSnapping) {
-            px = roundPixel(px);
-            py = roundPixel(py);
-        }
-        if (px != 0 || py != 0) g.translate(static_cast<float>(px), static_cast<float>(py));
         if (rotation != 0) g.rotate(static_cast<float>(rotation));
         if (sx != 1 || sy != 1) g.scale(static_cast<float>(sx), static_cast<float>(sy));
         if (ax != 0 || ay != 0) g.translate(static_cast<float>(-ax), static_cast<float>(-ay));
+    }
+    if (!matrixOnly) {
         if (alpha < 1) g.multiplyAlpha(static_cast<float>(alpha));
         if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
-        Rect bounds;
-        if (!s->pictureBounds(bounds) || g.touches(bounds)) s->draw(g);
     }
-    for (auto& child : e.childSlots())
-        if (child) drawTree(*child, g);
-    if (s) g.restore();
+    s->drawPicture(g);
+    if (!e.childSlots().empty()) drawChildren(e, g);
+    if (matrixOnly)
+        g.setMatrix(was);
+    else
+        g.restore();
 }
 
-}  // namespace
+void Sprite::drawChildren(Entity& e, Graphics& g) {
+    for (auto& child : e.childSlots())
+        if (child) drawTree(*child, g);
+}
 
 void Sprite::render(Entity& root, Graphics& g) { drawTree(root, g); }
 

@@ -68,7 +68,7 @@ void SdlGraphics::restart(int width, int height) {
     clipDirty_ = true;
     calls_ = quads_ = 0;
     lastSource_ = nullptr;
-    lastPlain_ = nullptr;
+    picked_.tex = nullptr;
 }
 
 SDL_BlendMode SdlGraphics::sdlBlend(BlendMode mode) const {
@@ -135,9 +135,22 @@ bool SdlGraphics::prepareBatch(SDL_Texture* tex) {
 inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                           SDL_Color c) {
     const Matrix& m = matrix();
+    if (m.b == 0 && m.c == 0 && m.a >= 0 && m.d >= 0) {
+        // Unturned, unflipped: two corners give all four.
+        if (room_ - used_ < 4) growVertices(4);
+        SDL_Vertex* out = verts_.data() + used_;
+        const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, ay0 = m.d * y0 + m.ty, ay1 = m.d * y1 + m.ty;
+        out[0] = SDL_Vertex{{ax0, ay0}, c, {u0, v0}};
+        out[1] = SDL_Vertex{{ax1, ay0}, c, {u1, v0}};
+        out[2] = SDL_Vertex{{ax1, ay1}, c, {u1, v1}};
+        out[3] = SDL_Vertex{{ax0, ay1}, c, {u0, v1}};
+        used_ += 4;
+        ++quads_;
+        return;
+    }
     if (ctx_->software && (m.b != 0 || m.c != 0 || m.a < 0 || m.d < 0) && copyTurned(x0, y0, x1, y1, u0, v0, u1, v1, c))
         return;
-    if (verts_.size() - used_ < 4) growVertices(4);
+    if (room_ - used_ < 4) growVertices(4);
     SDL_Vertex* out = verts_.data() + used_;
     const Matrix mm = m;  // a copy the vertex stores cannot alias
     auto vert = [&](SDL_Vertex& o, float x, float y, float u, float v) {
@@ -154,6 +167,7 @@ inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u
 void SdlGraphics::growVertices(std::size_t n) {
     const std::size_t size = std::max({verts_.size() * 2, used_ + n, std::size_t{1024}});
     verts_.resize(size);
+    room_ = size;
     // Quad q is the two triangles (4q, 4q+1, 4q+2) and (4q, 4q+2, 4q+3).
     std::size_t q = indices_.size() / 6;
     indices_.resize(size / 4 * 6);
@@ -244,53 +258,62 @@ void SdlGraphics::fillRect(std::uint32_t rgb, float x, float y, float w, float h
     addQuad(x, y, x + w, y + h, 0, 0, 1, 1, c);
 }
 
+void SdlGraphics::pick(const Texture& tex) {
+    // An atlas frame reads its place without virtual calls; other views ask.
+    const Texture* root = &tex;
+    int x = 0, y = 0, w = 0, h = 0;
+    const bool plain = typeid(tex) == typeid(SdlTexture);
+    if (plain) {
+        w = tex.width();
+        h = tex.height();
+    } else if (typeid(tex) == typeid(SubTexture)) {
+        const auto& view = static_cast<const SubTexture&>(tex);
+        root = &view.root();
+        x = view.rootX();
+        y = view.rootY();
+        w = view.w();
+        h = view.h();
+    } else {
+        root = &tex.source();
+        x = tex.sourceX();
+        y = tex.sourceY();
+        w = tex.width();
+        h = tex.height();
+    }
+    // Views of one sheet share its SDL texture and texel steps.
+    if (root != lastSource_ || generation_ != ctx_->generation) {
+        generation_ = ctx_->generation;
+        const auto* st = typeid(*root) == typeid(SdlTexture) ? static_cast<const SdlTexture*>(root)
+                                                              : dynamic_cast<const SdlTexture*>(root);
+        lastSdl_ = st ? st->sdl() : nullptr;
+        lastSource_ = root;
+        lastIw_ = 1.f / static_cast<float>(root->width());
+        lastIh_ = 1.f / static_cast<float>(root->height());
+    }
+    // A plain texture's size never changes and its going moves the
+    // generation, so it is known again by its address; a view may go and
+    // another take its address, so views are looked at every time.
+    picked_ = Picked{plain ? &tex : nullptr,
+                     ctx_->generation,
+                     lastSdl_,
+                     static_cast<float>(w),
+                     static_cast<float>(h),
+                     static_cast<float>(x),
+                     static_cast<float>(y),
+                     lastIw_,
+                     lastIh_};
+}
+
 void SdlGraphics::drawSubTexture(const Texture& tex, float dx, float dy, float sx, float sy, float sw,
                                  float sh) {
-    if (!ctx_->renderer || !(alpha() > 0)) return;
-    if (&tex == lastPlain_ && plainGeneration_ == ctx_->generation) {
-        // A plain SDL texture, as last time: its own source, at (0, 0).
-        if (!clipSource(plainW_, plainH_, dx, dy, sx, sy, sw, sh)) return;
-        if (!plainSdl_ || plainSdl_ == target_ || !prepare(plainSdl_)) return;
-        const float ox = 0.f + sx, oy = 0.f + sy;
-        addQuad(dx, dy, dx + sw, dy + sh, ox * plainIw_, oy * plainIh_, (ox + sw) * plainIw_, (oy + sh) * plainIh_,
-                colorOf(0xFFFFFF, alpha()));
-        return;
-    }
-    if (typeid(tex) == typeid(SdlTexture)) {
-        // Its size and SDL texture stay until a texture goes (the generation moves).
-        lastPlain_ = &tex;
-        plainGeneration_ = ctx_->generation;
-        plainSdl_ = static_cast<const SdlTexture&>(tex).sdl();
-        plainW_ = static_cast<float>(tex.width());
-        plainH_ = static_cast<float>(tex.height());
-        plainIw_ = 1.f / plainW_;
-        plainIh_ = 1.f / plainH_;
-        drawSubTexture(tex, dx, dy, sx, sy, sw, sh);
-        return;
-    }
-    // An atlas frame reads its place without virtual calls; other views ask.
-    const auto* view = typeid(tex) == typeid(SubTexture) ? static_cast<const SubTexture*>(&tex) : nullptr;
-    const float tw = static_cast<float>(view ? view->w() : tex.width());
-    const float th = static_cast<float>(view ? view->h() : tex.height());
-    if (!clipSource(tw, th, dx, dy, sx, sy, sw, sh)) return;
-
-    const Texture& src = view ? view->root() : tex.source();
-    if (&src != lastSource_ || generation_ != ctx_->generation) {
-        generation_ = ctx_->generation;
-        const auto* st = dynamic_cast<const SdlTexture*>(&src);
-        lastSdl_ = st ? st->sdl() : nullptr;
-        lastSource_ = &src;
-        lastIw_ = 1.f / static_cast<float>(src.width());
-        lastIh_ = 1.f / static_cast<float>(src.height());
-    }
-    SDL_Texture* sdl = lastSdl_;
-    if (!sdl || sdl == target_) return;
-    if (!prepare(sdl)) return;
-    const float ox = static_cast<float>(view ? view->rootX() : tex.sourceX()) + sx;
-    const float oy = static_cast<float>(view ? view->rootY() : tex.sourceY()) + sy;
-    const float iw = lastIw_, ih = lastIh_;
-    addQuad(dx, dy, dx + sw, dy + sh, ox * iw, oy * ih, (ox + sw) * iw, (oy + sh) * ih,
-            colorOf(0xFFFFFF, alpha()));
+    const float a = alpha();
+    if (!ctx_->renderer || !(a > 0)) return;
+    if (&tex != picked_.tex || picked_.generation != ctx_->generation) pick(tex);
+    const Picked& p = picked_;
+    if (!clipSource(p.w, p.h, dx, dy, sx, sy, sw, sh)) return;
+    if (!p.sdl || p.sdl == target_ || !prepare(p.sdl)) return;
+    const float ox = p.x + sx, oy = p.y + sy;
+    addQuad(dx, dy, dx + sw, dy + sh, ox * p.iw, oy * p.ih, (ox + sw) * p.iw, (oy + sh) * p.ih, colorOf(0xFFFFFF, a));
 }
 
 void SdlGraphics::drawPattern(const Texture& tex, float dx, float dy, float w, float h) {

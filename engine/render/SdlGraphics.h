@@ -62,6 +62,7 @@ private:
     // The waiting batch: vertices in use are the first used_ of verts_. Every
     // quad's indices follow one pattern, so indices_ is written only on growth.
     std::vector<SDL_Vertex> verts_;
+    std::size_t room_ = 0;  // verts_.size()
     std::size_t used_ = 0;
     std::vector<int> indices_;
     SDL_Texture* batchTex_ = nullptr;
@@ -75,16 +76,22 @@ private:
     bool clipDirty_ = true;
     bool clipped_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
-    // Last texture looked up, so batches of one texture skip the lookup.
+    // The texture drawn last and what its quads need: its SDL texture, its
+    // size and place in the texture that holds the pixels, the texel steps.
+    struct Picked {
+        const Texture* tex = nullptr;
+        unsigned long generation = 0;
+        SDL_Texture* sdl = nullptr;
+        float w = 0, h = 0, x = 0, y = 0, iw = 0, ih = 0;
+    };
+    void pick(const Texture& tex);
+    Picked picked_;
+    // The texture that holds the pixels looked up last, so views of one
+    // sheet skip the lookup.
     const Texture* lastSource_ = nullptr;
     SDL_Texture* lastSdl_ = nullptr;
     float lastIw_ = 0, lastIh_ = 0;  // its texel steps
     unsigned long generation_ = 0;
-    // A plain SDL texture drawn last, with its size and texel steps.
-    const Texture* lastPlain_ = nullptr;
-    SDL_Texture* plainSdl_ = nullptr;
-    float plainW_ = 0, plainH_ = 0, plainIw_ = 0, plainIh_ = 0;
-    unsigned long plainGeneration_ = 0;
     long calls_ = 0, quads_ = 0;
 };
 

@@ -11,6 +11,22 @@ ItemSymbol::ItemSymbol(std::string key, std::shared_ptr<engine::Texture> tex, in
     : name(std::move(key)), texture(std::move(tex)), x(x_), y(y_), width(w), height(h), rotated(turned) {
     originalW = rotated ? height : width;
     originalH = rotated ? width : height;
+    settle();
+}
+
+void ItemSymbol::settle() {
+    const auto s = static_cast<float>(scaleV);
+    quad_.x = static_cast<float>(staX);
+    quad_.y = static_cast<float>(staY);
+    quad_.scale = s;
+    quad_.scaled = scaleV != 1;
+    quad_.sx = static_cast<float>(x);
+    quad_.sy = static_cast<float>(y);
+    quad_.sw = static_cast<float>(width);
+    quad_.sh = static_cast<float>(height);
+    const float w = quad_.sw * s, h = quad_.sh * s;
+    // Stored turned: drawn turned back a quarter, so it reaches up by its stored width.
+    quad_.bounds = rotated ? engine::Rect{quad_.x, quad_.y - w, h, w} : engine::Rect{quad_.x, quad_.y, w, h};
 }
 
 std::shared_ptr<ItemSymbol> ItemSymbol::cover(std::string key, std::shared_ptr<engine::Texture> tex) {
@@ -29,25 +45,7 @@ void ItemSymbol::setOffset(int oX, int oY, int aX, int aY, int oW, int oH, doubl
     staX = offsetX * scaleV - anchorX;
     staY = offsetY * scaleV - anchorY;
     if (rotated) staY += width * scaleV;
-}
-
-engine::Rect ItemSymbol::bounds() const {
-    const auto s = static_cast<float>(scaleV);
-    const auto w = static_cast<float>(width) * s, h = static_cast<float>(height) * s;
-    // Stored turned: drawn turned back a quarter, so it reaches up by its stored width.
-    if (rotated) return {static_cast<float>(staX), static_cast<float>(staY) - w, h, w};
-    return {static_cast<float>(staX), static_cast<float>(staY), w, h};
-}
-
-void ItemSymbol::draw(engine::Graphics& g) const {
-    if (!texture) return;
-    g.save();
-    g.translate(static_cast<float>(staX), static_cast<float>(staY));
-    g.scale(static_cast<float>(scaleV), static_cast<float>(scaleV));
-    if (rotated) g.rotate(-90);
-    g.drawSubTexture(*texture, 0, 0, static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                     static_cast<float>(height));
-    g.restore();
+    settle();
 }
 
 std::shared_ptr<engine::Texture> ItemSymbol::getSubTexture() {

@@ -60,6 +60,10 @@ std::shared_ptr<engine::Texture> SheetSprite::getTexture(const std::string& key)
 
 void SheetSprite::draw(engine::Graphics& g) { movie->draw(g); }
 
+void SheetSprite::drawPicture(engine::Graphics& g) {
+    if (const auto& frame = movie->current()) frame->drawShown(g);
+}
+
 bool SheetSprite::pictureBounds(engine::Rect& out) const {
     const auto& frame = movie->current();
     if (!frame) return false;

@@ -53,6 +53,7 @@ public:
     float naturalHeight() const override { return static_cast<float>(movie->get_height()); }
     void draw(engine::Graphics& g) override;
     bool pictureBounds(engine::Rect& out) const override;
+    void drawPicture(engine::Graphics& g) override;
     void onUpdate(double dt) override;
 
     std::shared_ptr<MovieSymbol> symbol;

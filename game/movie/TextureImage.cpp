@@ -21,12 +21,6 @@ float TextureImage::naturalWidth() const { return info ? static_cast<float>(info
 
 float TextureImage::naturalHeight() const { return info ? static_cast<float>(info->originalH) : 0.f; }
 
-bool TextureImage::pictureBounds(engine::Rect& out) const {
-    if (!info) return false;
-    out = info->bounds();
-    return true;
-}
-
 void TextureImage::draw(engine::Graphics& g) {
     if (info) info->draw(g);
 }

@@ -23,7 +23,14 @@ public:
     float naturalWidth() const override;
     float naturalHeight() const override;
     void draw(engine::Graphics& g) override;
-    bool pictureBounds(engine::Rect& out) const override;
+    bool pictureBounds(engine::Rect& out) const override {
+        if (!info) return false;
+        out = info->bounds();
+        return true;
+    }
+    void drawPicture(engine::Graphics& g) override {
+        if (info) info->drawShown(g);
+    }
 
     std::shared_ptr<ItemSymbol> info;
 };

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <string>
-
 #include "engine/core/Entity.h"
 #include "engine/core/Graphics.h"
 #include "engine/core/Sprite.h"
+#include "tests/support/ParamName.h"
 
 using namespace engine;
 
@@ -66,12 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, Culling,
                                            Placement{"far off, turned back in", 105, 20, 180, 1, true},
                                            Placement{"off, scaled back in", -20, 20, 0, 3, true},
                                            Placement{"off, flipped back in", 104, 20, 0, -1, true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return gametest::paramName(info.param.name); });
 
 TEST(CullingArea, WithoutAnAreaNothingIsCulled) {
     NullGraphics g;
