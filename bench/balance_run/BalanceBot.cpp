@@ -27,6 +27,9 @@ const std::vector<std::string> kSoldiers = {"s001", "s002"};
 const std::vector<std::string> kSkills = {"e004", "e005"};
 // A skill is worth casting on an enemy soldier or general this near ahead.
 constexpr double kSkillReach = 500;
+// The hero falls back below this share of his HP, and goes on again from the second.
+constexpr double kRetreatBelow = 0.3, kRetreatUntil = 0.55;
+constexpr bool kRetreat = false;
 
 }  // namespace
 
@@ -201,23 +204,39 @@ void BalanceBot::steer(GameScene& scene) {
         if (!scene.kaishidaAnimFinished && game_.frame() % 30 == 0) tap("Enter");
         return;
     }
+    // Hurt below kRetreatBelow of his HP the hero falls back behind his own
+    // soldiers and holds there, striking what comes into reach, until he has
+    // kRetreatUntil again (the heal and the regeneration bring it back).
+    const double share = hero->HP.get() / hero->maxHP;
+    if (share < kRetreatBelow) retreating_ = true;
+    if (share >= kRetreatUntil) retreating_ = false;
     // The goal is the nearest enemy soldier or general; failing one, the
     // nearest building that shoots or that the gate's task counts. A castle
     // or barricade of no account is left alone: standing at it, the hero
-    // would strike it while archers shot him.
+    // would strike it while archers shot him. When the task is a building,
+    // a soldier that has got past the hero is left to his own soldiers
+    // unless it is within his reach: turning back for each one, he would
+    // never reach the building in time.
     const std::string& task = scene.mapVo->param1;
+    const bool buildingTask = scene.outcome.isKill() && !task.empty() && task[0] == 'b';
     const GameObject* goal = nullptr;
-    bool goalIsUnit = false, unitAhead = false;
+    bool goalIsUnit = false, unitAhead = false, cover = false;
     for (const engine::Handle<GameObject>& h : scene.ObjectArr) {
         const GameObject* u = h.get();
-        if (!u || u->camp == hero->camp || !(u->HP.get() > 0)) continue;
+        if (!u || !(u->HP.get() > 0)) continue;
         const double dx = u->x.get() - hero->x.get();
         const bool unit = !u->isBuilding();
+        if (u->camp == hero->camp) {
+            // One of his soldiers stands level with him or ahead: he is covered.
+            if (unit && u != hero && dx >= -50) cover = true;
+            continue;
+        }
         if (unit && dx * hero->dir > 0 && dx * hero->dir < kSkillReach) unitAhead = true;
         if (!unit) {
             const auto* b = dynamic_cast<const Building*>(u);
             if (!(b && b->canAttack) && u->id != task) continue;
         }
+        if (unit && buildingTask && dx < -hero->atkRange) continue;
         if (goalIsUnit && !unit) continue;
         if (!goal || (unit && !goalIsUnit) || std::abs(dx) < std::abs(goal->x.get() - hero->x.get())) {
             goal = u;
@@ -226,29 +245,40 @@ void BalanceBot::steer(GameScene& scene) {
     }
     // The hero strikes only while he stands: he walks to the goal, turning
     // back for one behind him, and stops once it is in reach. With none he
-    // waits ahead, short of the reach of what stands in his way.
+    // waits ahead, short of the reach of what stands in his way. Falling
+    // back, he walks left until covered, then only strikes what is in reach.
+    goalText_ = goal ? goal->id + " " + std::to_string(std::lround(goal->x.get())) : "";
     const double gx = goal ? goal->x.get() - hero->x.get() : 0;
     const bool inReach = goal && std::abs(gx) <= hero->atkRange;
     const bool front = hero->x.get() < scene.walkLine - 140 - hero->atkRange - 20;
-    const bool right = goal ? !inReach && gx > 0 : front, left = goal && !inReach && gx < 0;
+    bool right = goal ? !inReach && gx > 0 : front, left = goal && !inReach && gx < 0;
+    if (kRetreat && retreating_) {
+        right = false;
+        left = !cover && hero->x.get() > 0;
+    }
     // A released direction stops the hero whatever else is held: let go first.
     if (!right) hold("Right", false);
     if (!left) hold("Left", false);
     if (right) hold("Right", true);
     if (left) hold("Left", true);
 
+    // The heal goes first when it has a use.
     const GameContext& ctx = *game_.context();
     auto ready = [](const CDButton* b) { return b && b->get_enable(); };
     const std::pair<const SkillVo*, const char*> slots[] = {{ctx.skill1Vo.get(), "Up"}, {ctx.skill2Vo.get(), "Down"}};
     const CDButton* buttons[] = {ui->skill1Btn, ui->skill2Btn};
-    for (int i = 0; i < 2; ++i) {
-        const SkillVo* vo = slots[i].first;
-        if (!vo || !ready(buttons[i])) continue;
-        const bool useful = vo->className == "CureAll" ? hero->HP.get() <= hero->maxHP - vo->atk1 : unitAhead;
-        if (useful) {
-            tap(slots[i].second);
-            break;
+    for (bool heal : {true, false}) {
+        bool cast = false;
+        for (int i = 0; i < 2 && !cast; ++i) {
+            const SkillVo* vo = slots[i].first;
+            if (!vo || (vo->className == "CureAll") != heal || !ready(buttons[i])) continue;
+            const bool useful = heal ? hero->HP.get() <= hero->maxHP - vo->atk1 : unitAhead;
+            if (useful) {
+                tap(slots[i].second);
+                cast = true;
+            }
         }
+        if (cast) break;
     }
     if (ui->qi.get() >= ui->qimax && ready(ui->skill3Btn) && unitAhead) tap("Enter");
 }
@@ -276,17 +306,22 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
         return run;
     }
 
+    if (trace_) BattleLog::sink() = [this, gate](const std::string& line) { *trace_ << gate << " " << line << "\n"; };
+    retreating_ = false;
     std::set<long> enemies;
     long running = 0;
     for (long f = 0; f < kBattleFrames && !scene->outcome.showResultDialogLock; ++f) {
         for (const std::string& k : tapped_) game_.release(k);
         tapped_.clear();
+        goalText_.clear();
         if (style == Style::Active) steer(*scene);
+        if (trace_ && !scene->paused && running % 60 == 0) traceLine(*scene, gate);
         game_.step();
         if (!scene->paused) ++running;
         for (const engine::Handle<GameObject>& h : scene->ObjectArr)
             if (const GameObject* u = h.get(); u && u->camp != 1) enemies.insert(u->serial);
     }
+    if (trace_) BattleLog::sink() = nullptr;
     for (const std::string& k : tapped_) game_.release(k);
     tapped_.clear();
     for (const std::string& k : std::set<std::string>(held_)) hold(k, false);
@@ -322,6 +357,23 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
     run.coins = static_cast<int>(s.coin.get());
     run.jade = static_cast<int>(s.goldIngot.get());
     return run;
+}
+
+void BalanceBot::traceLine(GameScene& scene, int gate) {
+    const Hero* hero = scene.mainRole.get();
+    if (!hero) return;
+    std::string keys;
+    for (const std::string& k : held_) keys += (keys.empty() ? "" : ",") + k;
+    for (const std::string& k : tapped_) keys += (keys.empty() ? "" : ",") + k;
+    nlohmann::ordered_json line = {{"frame", scene.frame()},
+                                   {"event", "bot"},
+                                   {"x", std::lround(hero->x.get())},
+                                   {"hp", std::lround(hero->HP.get())},
+                                   {"qi", scene.ui ? std::lround(scene.ui->qi.get()) : 0},
+                                   {"goal", goalText_},
+                                   {"keys", keys},
+                                   {"back", retreating_}};
+    *trace_ << gate << " " << line.dump() << "\n";
 }
 
 // ---------------------------------------------------------------- the table

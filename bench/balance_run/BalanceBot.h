@@ -78,12 +78,17 @@ public:
     // What went wrong when playGate could not finish a gate ("" when nothing did).
     const std::string& failure() const { return failure_; }
 
+    // Writes each battle's log lines and, once a second of battle, a "bot"
+    // line (hero x, HP, rage, goal, keys held) to `out`; null: none.
+    void setTrace(std::ostream* out) { trace_ = out; }
+
 private:
     SaveData& save() const;
     GameScene* battle() const;
     bool waitFor(const std::string& screen, int frames);
     // One frame of the active bot's keys.
     void steer(GameScene& scene);
+    void traceLine(GameScene& scene, int gate);
     void tap(const std::string& key);
     void hold(const std::string& key, bool down);
     bool tryUpgrade(Item item, const std::string& id, std::vector<std::string>& bought);
@@ -93,4 +98,9 @@ private:
     std::set<std::string> held_;
     std::set<std::string> tapped_;
     std::string failure_;
+    std::ostream* trace_ = nullptr;
+    // The active bot's goal this frame ("s004 1530"), for the trace.
+    std::string goalText_;
+    // Hurt, the hero is falling back behind his soldiers.
+    bool retreating_ = false;
 };

@@ -2,11 +2,14 @@
 // buying upgrades between them, then a bot that stands still plays each gate
 // from the same save; prints the table. The sequence stops at the first gate
 // the bot loses; with --go-on the next gate is opened without its rewards
-// (to see the whole curve while tuning).
+// (to see the whole curve while tuning). --trace FILE writes the bot's
+// battles there: each battle-log line and a "bot" line a second, each line
+// led by its gate's number.
 //
-//   build/release/bin/balance_run [--last N] [--seed N] [--go-on]
+//   build/release/bin/balance_run [--last N] [--seed N] [--go-on] [--trace FILE]
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,7 +22,7 @@ using gametest::GameHarness;
 
 
 int usage() {
-    std::cerr << "usage: balance_run [--last N (1-20)] [--seed N] [--go-on]\n";
+    std::cerr << "usage: balance_run [--last N (1-20)] [--seed N] [--go-on] [--trace FILE]\n";
     return 2;
 }
 
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
     int last = 20;
     unsigned long long seed = 1;
     bool goOn = false;
+    std::string tracePath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--go-on") {
@@ -40,17 +44,28 @@ int main(int argc, char** argv) {
             last = std::atoi(argv[++i]);
         } else if (a == "--seed") {
             seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--trace") {
+            tracePath = argv[++i];
         } else {
             return usage();
         }
     }
     if (last < 1 || last > 20) return usage();
 
+    std::ofstream trace;
+    if (!tracePath.empty()) {
+        trace.open(tracePath, std::ios::trunc);
+        if (!trace) {
+            std::cerr << "balance_run: cannot write the trace " << tracePath << "\n";
+            return 1;
+        }
+    }
     std::vector<BalanceBot::GateRun> runs, still;
     std::vector<std::map<std::string, nlohmann::json>> starts;
     {
         GameHarness game(GameHarness::Setup().withSeed(seed).withSave(BalanceBot::newPlayer()));
         BalanceBot bot(game);
+        if (trace.is_open()) bot.setTrace(&trace);
         if (!bot.reachHome()) {
             std::cerr << "balance_run: the game did not reach its home screen\n";
             return 1;

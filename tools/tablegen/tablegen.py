@@ -328,7 +328,7 @@ def hero_upgrade_rows():
 # level, attack a little above a soldier's, each general by his factors
 # (HP, attack). Lü Bu is the legend: at level 1 (gate 1) he outlasts a hero
 # who waits for him.
-GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 2.0)}
+GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 3.0)}
 GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
 GENERAL_ATK = (26, 0.05)
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
@@ -743,7 +743,7 @@ def gate_objects(g):
     if g == 13:
         return [soldier_obj(s, "s004", lv, None, 3, num=3),
                 soldier_obj(s, "s004", lv, None, 4, appear=4, num=2),
-                soldier_obj(s, "s005", lv, 300, 12, num=1),
+                soldier_obj(s, "s005", lv, 1300, 12, num=1),
                 general_obj(s, "h004", lv, 60)] + castles(s, c)
     if g == 14:
         towers = [building_obj(s, "b004", 4, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
@@ -761,13 +761,13 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1100, 12, appear=10, num=1)] + castles(s, c)
     if g == 18:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 6, 40)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 5, 40)] + castles(s, c)
     if g == 19:
         return [soldier_obj(s, "s006", lv, None, 4, num=3),
                 soldier_obj(s, "s006", lv, None, 4, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 4, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
+        return [general_obj(s, "h005", 3, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
