@@ -30,6 +30,8 @@ constexpr double kSkillReach = 500;
 // The hero falls back below this share of his HP, and goes on again from the second.
 constexpr double kRetreatBelow = 0.3, kRetreatUntil = 0.55;
 constexpr bool kRetreat = false;
+// Below this share of his HP the energy for the heal is kept back.
+constexpr double kKeepHealBelow = 0.9;
 
 }  // namespace
 
@@ -262,23 +264,25 @@ void BalanceBot::steer(GameScene& scene) {
     if (right) hold("Right", true);
     if (left) hold("Left", true);
 
-    // The heal goes first when it has a use.
     const GameContext& ctx = *game_.context();
     auto ready = [](const CDButton* b) { return b && b->get_enable(); };
     const std::pair<const SkillVo*, const char*> slots[] = {{ctx.skill1Vo.get(), "Up"}, {ctx.skill2Vo.get(), "Down"}};
     const CDButton* buttons[] = {ui->skill1Btn, ui->skill2Btn};
-    for (bool heal : {true, false}) {
-        bool cast = false;
-        for (int i = 0; i < 2 && !cast; ++i) {
-            const SkillVo* vo = slots[i].first;
-            if (!vo || (vo->className == "CureAll") != heal || !ready(buttons[i])) continue;
-            const bool useful = heal ? hero->HP.get() <= hero->maxHP - vo->atk1 : unitAhead;
-            if (useful) {
-                tap(slots[i].second);
-                cast = true;
-            }
+    // Once hurt, a carried heal keeps its energy back: another skill is cast
+    // only with enough left over for the heal.
+    double keep = 0;
+    for (const auto& slot : slots)
+        if (slot.first && slot.first->className == "CureAll" && hero->HP.get() < kKeepHealBelow * hero->maxHP)
+            keep = slot.first->mp;
+    for (int i = 0; i < 2; ++i) {
+        const SkillVo* vo = slots[i].first;
+        if (!vo || !ready(buttons[i])) continue;
+        const bool useful = vo->className == "CureAll" ? hero->HP.get() <= hero->maxHP - vo->atk1
+                                                       : unitAhead && hero->MP.get() - vo->mp >= keep;
+        if (useful) {
+            tap(slots[i].second);
+            break;
         }
-        if (cast) break;
     }
     if (ui->qi.get() >= ui->qimax && ready(ui->skill3Btn) && unitAhead) tap("Enter");
 }

@@ -265,7 +265,7 @@ def soldier_upgrade_rows():
 # times a share that rises a little with the level: the gates place them at
 # their own number, so the lane grows with the gates, and the later ones meet
 # a hero whose weapon has grown faster than his soldiers.
-ENEMY_SHARE = (1.0, 0.008)  # at level 1, and the rise per level
+ENEMY_SHARE = (1.0, 0.0)  # at level 1, and the rise per level
 
 
 def enemy_share(lv):
@@ -328,16 +328,19 @@ def hero_upgrade_rows():
 # level, attack a little above a soldier's, each general by his factors
 # (HP, attack). Lü Bu is the legend: at level 1 (gate 1) he outlasts a hero
 # who waits for him.
-GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.3), "h005": (3.0, 3.0)}
+GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.2), "h005": (3.0, 3.0)}
 GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
 GENERAL_ATK = (26, 0.05)
+# Lü Bu's attack does not rise: at level 1 it must fell a hero who waits in
+# gate 1, at levels 4 and 5 (gates 20 and 18) the hero can still stand it.
+GENERAL_ATK_RISE = {"h005": 0.0}
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
 
 
 def general_rows():
     rows = []
     for gid, (fh, fa) in GENERAL_FACTOR.items():
-        item = [{"id": gid, "lv": lv, "atk": int(round(GENERAL_ATK[0] * (1 + GENERAL_ATK[1] * (lv - 1)) * fa)),
+        item = [{"id": gid, "lv": lv, "atk": int(round(GENERAL_ATK[0] * (1 + GENERAL_ATK_RISE.get(gid, GENERAL_ATK[1]) * (lv - 1)) * fa)),
                  "def": -1, "hp": round_to(GENERAL_HP[0] * (1 + GENERAL_HP[1] * (lv - 1)) * fh, 10),
                  "mp": 100, "speed": 250, "hprec": 0,
                  "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
@@ -767,7 +770,7 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, None, 4, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 3, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
+        return [general_obj(s, "h005", 5, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
