@@ -262,9 +262,9 @@ def soldier_upgrade_rows():
 
 
 # Enemy soldiers are the player's soldier of the same kind at the same level
-# times a share that rises a little with the level: the gates place them at
-# their own number, so the lane grows with the gates, and the later ones meet
-# a hero whose weapon has grown faster than his soldiers.
+# times a share (a rise per level is possible; a rise of 0.008 made the shield
+# gates 16 and 19 a matter of the seed): the gates place them at their own
+# number, so the lane grows with the gates.
 ENEMY_SHARE = (1.0, 0.0)  # at level 1, and the rise per level
 
 
@@ -328,7 +328,7 @@ def hero_upgrade_rows():
 # level, attack a little above a soldier's, each general by his factors
 # (HP, attack). Lü Bu is the legend: at level 1 (gate 1) he outlasts a hero
 # who waits for him.
-GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.2), "h005": (3.0, 3.0)}
+GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.2), "h005": (3.2, 3.0)}
 GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
 GENERAL_ATK = (26, 0.05)
 # Lü Bu's attack does not rise: at level 1 it must fell a hero who waits in
@@ -770,7 +770,7 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, None, 4, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 5, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
+        return [general_obj(s, "h005", 4, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
