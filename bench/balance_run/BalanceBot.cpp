@@ -27,9 +27,6 @@ const std::vector<std::string> kSoldiers = {"s001", "s002"};
 const std::vector<std::string> kSkills = {"e004", "e005"};
 // A skill is worth casting on an enemy soldier or general this near ahead.
 constexpr double kSkillReach = 500;
-// The hero falls back below this share of his HP, and goes on again from the second.
-constexpr double kRetreatBelow = 0.3, kRetreatUntil = 0.55;
-constexpr bool kRetreat = false;
 // Below this share of his HP the energy for the heal is kept back.
 constexpr double kKeepHealBelow = 0.9;
 
@@ -206,12 +203,6 @@ void BalanceBot::steer(GameScene& scene) {
         if (!scene.kaishidaAnimFinished && game_.frame() % 30 == 0) tap("Enter");
         return;
     }
-    // Hurt below kRetreatBelow of his HP the hero falls back behind his own
-    // soldiers and holds there, striking what comes into reach, until he has
-    // kRetreatUntil again (the heal and the regeneration bring it back).
-    const double share = hero->HP.get() / hero->maxHP;
-    if (share < kRetreatBelow) retreating_ = true;
-    if (share >= kRetreatUntil) retreating_ = false;
     // The goal is the nearest enemy soldier or general; failing one, the
     // nearest building that shoots or that the gate's task counts. A castle
     // or barricade of no account is left alone: standing at it, the hero
@@ -222,17 +213,12 @@ void BalanceBot::steer(GameScene& scene) {
     const std::string& task = scene.mapVo->param1;
     const bool buildingTask = scene.outcome.isKill() && !task.empty() && task[0] == 'b';
     const GameObject* goal = nullptr;
-    bool goalIsUnit = false, unitAhead = false, cover = false;
+    bool goalIsUnit = false, unitAhead = false;
     for (const engine::Handle<GameObject>& h : scene.ObjectArr) {
         const GameObject* u = h.get();
-        if (!u || !(u->HP.get() > 0)) continue;
+        if (!u || u->camp == hero->camp || !(u->HP.get() > 0)) continue;
         const double dx = u->x.get() - hero->x.get();
         const bool unit = !u->isBuilding();
-        if (u->camp == hero->camp) {
-            // One of his soldiers stands level with him or ahead: he is covered.
-            if (unit && u != hero && dx >= -50) cover = true;
-            continue;
-        }
         if (unit && dx * hero->dir > 0 && dx * hero->dir < kSkillReach) unitAhead = true;
         if (!unit) {
             const auto* b = dynamic_cast<const Building*>(u);
@@ -247,17 +233,12 @@ void BalanceBot::steer(GameScene& scene) {
     }
     // The hero strikes only while he stands: he walks to the goal, turning
     // back for one behind him, and stops once it is in reach. With none he
-    // waits ahead, short of the reach of what stands in his way. Falling
-    // back, he walks left until covered, then only strikes what is in reach.
+    // waits ahead, short of the reach of what stands in his way.
     goalText_ = goal ? goal->id + " " + std::to_string(std::lround(goal->x.get())) : "";
     const double gx = goal ? goal->x.get() - hero->x.get() : 0;
     const bool inReach = goal && std::abs(gx) <= hero->atkRange;
     const bool front = hero->x.get() < scene.walkLine - 140 - hero->atkRange - 20;
-    bool right = goal ? !inReach && gx > 0 : front, left = goal && !inReach && gx < 0;
-    if (kRetreat && retreating_) {
-        right = false;
-        left = !cover && hero->x.get() > 0;
-    }
+    const bool right = goal ? !inReach && gx > 0 : front, left = goal && !inReach && gx < 0;
     // A released direction stops the hero whatever else is held: let go first.
     if (!right) hold("Right", false);
     if (!left) hold("Left", false);
@@ -311,7 +292,6 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
     }
 
     if (trace_) BattleLog::sink() = [this, gate](const std::string& line) { *trace_ << gate << " " << line << "\n"; };
-    retreating_ = false;
     std::set<long> enemies;
     long running = 0;
     for (long f = 0; f < kBattleFrames && !scene->outcome.showResultDialogLock; ++f) {
@@ -375,8 +355,7 @@ void BalanceBot::traceLine(GameScene& scene, int gate) {
                                    {"hp", std::lround(hero->HP.get())},
                                    {"qi", scene.ui ? std::lround(scene.ui->qi.get()) : 0},
                                    {"goal", goalText_},
-                                   {"keys", keys},
-                                   {"back", retreating_}};
+                                   {"keys", keys}};
     *trace_ << gate << " " << line.dump() << "\n";
 }
 

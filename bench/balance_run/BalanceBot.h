@@ -101,6 +101,4 @@ private:
     std::ostream* trace_ = nullptr;
     // The active bot's goal this frame ("s004 1530"), for the trace.
     std::string goalText_;
-    // Hurt, the hero is falling back behind his soldiers.
-    bool retreating_ = false;
 };
