@@ -147,6 +147,8 @@ void Main::main() {
         return engine::Md5::hex(stored.dump());
     });
 
+    // Key scripts' pointer lines go through the letterbox.
+    app.setLogicalStage(kStageW, kStageH);
     app.resize.connect(root.scope(), [] { OnResize(); });
     OnResize();
 }

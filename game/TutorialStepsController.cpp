@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Action.h"
+#include "engine/core/PointerArea.h"
 #include "engine/core/Script.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/FillSprite.h"
@@ -72,18 +73,24 @@ void TutorialStepsController::makeAvailable() {
 void TutorialStepsController::makeMask() {
     auto e = std::make_unique<engine::Entity>("tutMask");
     e->add<engine::Sprite>();
-    auto rect = [&e](const char* name) {
-        auto& r = e->addChild(name).add<engine::FillSprite>(kMaskColour, kLayoutW, kLayoutH);
+    // A new mask swallows presses and does nothing with them.
+    maskPress_ = std::make_shared<engine::Signal<>>();
+    maskPress_->connect([] {});
+    std::weak_ptr<engine::Signal<>> press = maskPress_;
+    auto rect = [&e, &press](const char* name) {
+        engine::Entity& piece = e->addChild(name);
+        auto& r = piece.add<engine::FillSprite>(kMaskColour, kLayoutW, kLayoutH);
         r.setAlpha(kMaskAlpha);
+        // The dark parts take the pointer, so nothing beneath them is pressed.
+        piece.add<engine::PointerArea>().press.connect(piece.scope(), [press] {
+            if (auto signal = press.lock()) signal->emit();
+        });
         return &r;
     };
     zhezhaoUp = rect("zhezhaoUp");
     zhezhaoDown = rect("zhezhaoDown");
     zhezhaoLeft = rect("zhezhaoLeft");
     zhezhaoRight = rect("zhezhaoRight");
-    // A new mask swallows presses and does nothing with them.
-    maskPress_ = std::make_shared<engine::Signal<>>();
-    maskPress_->connect([] {});
     mask_.entity = e->handle();
     mask_.father.reset();
     mask_.held = std::move(e);

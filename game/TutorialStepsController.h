@@ -55,7 +55,7 @@ public:
     void changeFuncEnter(std::function<void()> fn);
     // The same, cut when the owner goes (a screen's handler must not outlive it).
     void changeFuncEnter(engine::Scope& owner, std::function<void()> fn);
-    // A pointer press on the mask's dark parts (the remote has no pointer).
+    // A pointer press on the mask's dark parts (their pointer areas call it).
     void pressMask();
 
     int currentStep = 0;

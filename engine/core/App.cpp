@@ -167,6 +167,63 @@ void App::platformKey(const std::string& key, bool down) {
     collectGarbage();
 }
 
+void App::platformPointer(PointerInput input, float x, float y) {
+    if (input == PointerInput::None) return;
+    if (record_.is_open()) {
+        double sx = 0, sy = 0;
+        windowToScript(x, y, sx, sy);
+        writeRecord(Recording::pointerLine(ticks_, input, sx, sy));
+    }
+    guarded("pointer handler", [&] {
+        if (input == PointerInput::Move)
+            pointer_.move(*root_, x, y);
+        else if (input == PointerInput::Press)
+            pointer_.press(*root_, x, y);
+        else
+            pointer_.release(*root_, x, y);
+    });
+    collectGarbage();
+}
+
+void App::setLogicalStage(double w, double h) {
+    logicalW_ = w;
+    logicalH_ = h;
+}
+
+void App::windowToScript(float x, float y, double& sx, double& sy) {
+    if (logicalW_ > 0 && logicalH_ > 0) {
+        float lx = 0, ly = 0;
+        if (Pointer::toLocal(*root_, x, y, lx, ly)) {
+            sx = lx * kScriptWidth / logicalW_;
+            sy = ly * kScriptHeight / logicalH_;
+            return;
+        }
+    }
+    sx = stageW_ > 0 ? static_cast<double>(x) * kScriptWidth / stageW_ : x;
+    sy = stageH_ > 0 ? static_cast<double>(y) * kScriptHeight / stageH_ : y;
+}
+
+void App::scriptToWindow(double sx, double sy, float& x, float& y) {
+    if (logicalW_ > 0 && logicalH_ > 0) {
+        Pointer::toRoot(*root_, static_cast<float>(sx * logicalW_ / kScriptWidth),
+                        static_cast<float>(sy * logicalH_ / kScriptHeight), x, y);
+        return;
+    }
+    x = static_cast<float>(sx * stageW_ / kScriptWidth);
+    y = static_cast<float>(sy * stageH_ / kScriptHeight);
+}
+
+void App::scriptedPointer(PointerInput input, double sx, double sy) {
+    float x = 0, y = 0;
+    scriptToWindow(sx, sy, x, y);
+    platformPointer(input, x, y);
+}
+
+void App::pointerLeft() {
+    guarded("pointer handler", [&] { pointer_.leave(); });
+    collectGarbage();
+}
+
 void App::start() {
     if (started_) return;
     started_ = true;
@@ -188,7 +245,12 @@ void App::tick() {
     start();
     backend_->pollEvents(*this);
     collectGarbage();
-    script_.deliver(ticks_, [this](const ScriptedKey& k) { platformKey(k.key, k.down); });
+    script_.deliver(ticks_, [this](const ScriptedKey& k) {
+        if (k.pointer != PointerInput::None)
+            scriptedPointer(k.pointer, k.x, k.y);
+        else
+            platformKey(k.key, k.down);
+    });
     timers_.fire();
     collectGarbage();
     deliverPosts();

@@ -13,6 +13,7 @@
 #include "engine/core/KeyScript.h"
 #include "engine/core/Keyboard.h"
 #include "engine/core/Options.h"
+#include "engine/core/Pointer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Recording.h"
 #include "engine/core/RunDigest.h"
@@ -37,6 +38,7 @@ public:
 
     Entity& root() { return *root_; }
     Keyboard& keyboard() { return keyboard_; }
+    Pointer& pointer() { return pointer_; }
     Timers& timers() { return timers_; }
     const Clock& clock() const { return *clock_; }
     // The simulated clock in fixed-step mode, else null.
@@ -100,12 +102,26 @@ public:
     std::uint64_t seed() const { return seed_; }
     // Applies one named key as the platform would ("Back" goes to Back).
     void platformKey(const std::string& key, bool down);
+    // Applies the pointer as the platform would, at a point in window pixels.
+    void platformPointer(PointerInput input, float x, float y);
+    // The same at a point of the default 1280x720 window (key scripts, recordings).
+    void scriptedPointer(PointerInput input, double x, double y);
+    // The pointer left the window, or a finger was lifted.
+    void pointerLeft();
+    static constexpr int kScriptWidth = 1280, kScriptHeight = 720;
+    // The root's own size, which fills the default 1280x720 window: script
+    // points then go through the root's letterbox whatever the window's
+    // shape. Unset, they are scaled to the window.
+    void setLogicalStage(double w, double h);
 
 private:
     void deliverPosts();
     double frameDt();
     void checkDigest();
     void writeRecord(const std::string& line);
+    // Between window pixels and the pixels of the default window.
+    void windowToScript(float x, float y, double& sx, double& sy);
+    void scriptToWindow(double sx, double sy, float& x, float& y);
 
     Options options_;
     std::uint64_t seed_;
@@ -115,8 +131,10 @@ private:
     Timers timers_;
     Random random_;
     Keyboard keyboard_;
+    Pointer pointer_;
     std::unique_ptr<Entity> root_;
     int stageW_ = 0, stageH_ = 0;
+    double logicalW_ = 0, logicalH_ = 0;
     bool hidden_ = false;
     bool quitting_ = false;
     bool started_ = false;

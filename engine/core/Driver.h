@@ -24,6 +24,14 @@ public:
         press(key);
         release(key);
     }
+    // The pointer at a point of the default 1280x720 window, as a key script gives it.
+    void pointerMove(double x, double y) { app_->scriptedPointer(PointerInput::Move, x, y); }
+    void pointerDown(double x, double y) { app_->scriptedPointer(PointerInput::Press, x, y); }
+    void pointerUp(double x, double y) { app_->scriptedPointer(PointerInput::Release, x, y); }
+    void click(double x, double y) {
+        pointerDown(x, y);
+        pointerUp(x, y);
+    }
     // Runs n turns of the loop (each 1/60 s).
     void step(int n = 1);
     // Runs until the simulated clock has moved by at least ms.

@@ -1,6 +1,7 @@
 #include "engine/core/KeyScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,27 @@ std::string keyName(const std::string& k) {
     if (k.size() == 1 && k[0] >= 'A' && k[0] <= 'Z') return k;
     if (k.size() == 1 && k[0] >= 'a' && k[0] <= 'z') return std::string(1, static_cast<char>(k[0] - 'a' + 'A'));
     return "";
+}
+
+PointerInput pointerInput(const std::string& word) {
+    if (word == "move") return PointerInput::Move;
+    if (word == "press") return PointerInput::Press;
+    if (word == "release") return PointerInput::Release;
+    return PointerInput::None;
+}
+
+// A window coordinate: a finite number written in full.
+double coordinate(const std::string& text, const std::string& where) {
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(v))
+        throw std::invalid_argument(where + ": not a coordinate: " + text);
+    return v;
 }
 
 }  // namespace
@@ -53,11 +75,22 @@ KeyScript KeyScript::parse(std::istream& in, const std::string& sourceName) {
             previous = 0;
             continue;
         }
-        if (!(ls >> dir >> key) || (ls >> extra))
-            throw std::invalid_argument(where + ": expected \"FRAME down KEY\", \"+N up KEY\" or \"wait SCREEN\"");
+        const char* expected = ": expected \"FRAME down KEY\", \"+N up KEY\", \"FRAME press X Y\" or \"wait SCREEN\"";
+        if (!(ls >> dir >> key)) throw std::invalid_argument(where + expected);
         const bool relative = first[0] == '+';
         const long n = parseWholeNumber(relative ? first.substr(1) : first, where);
         l.offset = relative ? previous + n : n;
+        if (const PointerInput p = pointerInput(dir); p != PointerInput::None) {
+            std::string y;
+            if (!(ls >> y) || (ls >> extra)) throw std::invalid_argument(where + ": expected \"FRAME " + dir + " X Y\"");
+            l.key.pointer = p;
+            l.key.x = coordinate(key, where);
+            l.key.y = coordinate(y, where);
+            previous = l.offset;
+            script.lines_.push_back(l);
+            continue;
+        }
+        if (ls >> extra) throw std::invalid_argument(where + expected);
         if (dir == "down")
             l.key.down = true;
         else if (dir == "up")

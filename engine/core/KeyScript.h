@@ -15,6 +15,8 @@ namespace engine {
 // Scripted input of a run, one line each:
 //   FRAME down KEY / FRAME up KEY   at that frame
 //   +N down KEY / +N up KEY         N frames after the line before
+//   FRAME move X Y / press X Y / release X Y   the pointer, X Y in the pixels
+//                                   of the default 1280x720 window (also +N)
 //   wait SCREEN                     until that screen is shown; later lines count from there
 // KEY: Enter Left Right Up Down Back or a letter (either case). # starts a comment.
 class KeyScript {

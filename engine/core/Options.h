@@ -11,10 +11,16 @@ struct ScreenshotRequest {
     std::string path;
 };
 
+// What a scripted line does: a key, or the pointer moving, going down or up.
+enum class PointerInput { None, Move, Press, Release };
+
 struct ScriptedKey {
     long frame = 0;
     bool down = true;
     std::string key;  // Enter Left Right Up Down Back or a letter
+    // A pointer line: x, y in the pixels of the default 1280x720 window.
+    PointerInput pointer = PointerInput::None;
+    double x = 0, y = 0;
 };
 
 // The game binary's command line.

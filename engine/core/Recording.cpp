@@ -65,6 +65,14 @@ std::string Recording::keyLine(long frame, bool down, const std::string& key) {
     return std::to_string(frame) + (down ? " down " : " up ") + key;
 }
 
+std::string Recording::pointerLine(long frame, PointerInput input, double x, double y) {
+    const char* word = input == PointerInput::Move ? " move " : input == PointerInput::Press ? " press " : " release ";
+    std::ostringstream out;
+    out.precision(10);
+    out << frame << word << x << ' ' << y;
+    return out.str();
+}
+
 std::string Recording::digestLine(long frame, const std::string& digest) {
     return std::to_string(frame) + " digest " + digest;
 }

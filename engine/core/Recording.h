@@ -24,6 +24,8 @@ public:
 
     static std::string seedLine(std::uint64_t seed);
     static std::string keyLine(long frame, bool down, const std::string& key);
+    // x, y in the pixels of the default 1280x720 window.
+    static std::string pointerLine(long frame, PointerInput input, double x, double y);
     static std::string digestLine(long frame, const std::string& digest);
     static std::string endLine(long frame);
 

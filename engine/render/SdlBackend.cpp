@@ -166,6 +166,18 @@ void SdlBackend::updateSize() {
     }
 }
 
+float SdlBackend::windowX(int x) const {
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    return ww > 0 ? static_cast<float>(x) * static_cast<float>(w_) / static_cast<float>(ww) : static_cast<float>(x);
+}
+
+float SdlBackend::windowY(int y) const {
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    return wh > 0 ? static_cast<float>(y) * static_cast<float>(h_) / static_cast<float>(wh) : static_cast<float>(y);
+}
+
 void SdlBackend::pollEvents(App& app) {
     tick_ = app.tickCount();
     SDL_Event e;
@@ -192,8 +204,38 @@ void SdlBackend::pollEvents(App& app) {
                 if (const char* name = buttonName(e.cbutton.button))
                     app.platformKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
+            case SDL_MOUSEMOTION:
+                // A touch arrives as a finger too; it is taken from there.
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    app.platformPointer(PointerInput::Move, windowX(e.motion.x), windowY(e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    app.platformPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Press : PointerInput::Release,
+                                        windowX(e.button.x), windowY(e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // One finger is the pointer; others are ignored until it lifts.
+                if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
+                if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+                const float fx = e.tfinger.x * static_cast<float>(w_), fy = e.tfinger.y * static_cast<float>(h_);
+                if (e.type == SDL_FINGERDOWN) {
+                    app.platformPointer(PointerInput::Press, fx, fy);
+                } else if (e.type == SDL_FINGERMOTION) {
+                    app.platformPointer(PointerInput::Move, fx, fy);
+                } else {
+                    finger_.reset();
+                    app.platformPointer(PointerInput::Release, fx, fy);
+                    app.pointerLeft();
+                }
+                break;
+            }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_LEAVE: app.pointerLeft(); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         updateSize();
                         app.setStageSize(w_, h_);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@ class SdlGraphics;
 // The SDL back end: a GPU-rendered window (resizable, 1280x720 or as much of
 // it as the screen holds, or the whole screen with --fullscreen), or with --headless SDL's software renderer into
 // a memory surface. Feeds keys, game controllers, resizes, hiding and quit to
-// the app.
+// the app, and the mouse or the first finger on a touch screen as the pointer.
 class SdlBackend : public Backend {
 public:
     // Throws std::runtime_error when SDL can give neither window nor renderer.
@@ -56,6 +57,9 @@ public:
 private:
     void readOutput(Bitmap& out, const SDL_Rect* rect);
     void updateSize();
+    // A window point (SDL's mouse units) in drawable pixels, which differ on dense screens.
+    float windowX(int x) const;
+    float windowY(int y) const;
     // Shrinks the window size to fit a screen of this size, keeping its shape.
     void fitInto(int screenW, int screenH);
 
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<SdlContext> ctx_;
     std::unique_ptr<SdlGraphics> frame_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
     Uint32 subsystems_ = 0;
     int w_, h_;
     bool vsync_ = false;

@@ -25,6 +25,7 @@ CDButton::CDButton(std::unique_ptr<SheetSprite> cover, std::unique_ptr<engine::I
 CDButton::~CDButton() = default;
 
 void CDButton::onAdded() {
+    SmallButton::onAdded();
     // Drawn over the skin: icon, cover, overlay.
     if (pendingContainer_) owner()->addChild(std::move(pendingContainer_));
 }

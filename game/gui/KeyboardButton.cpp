@@ -1,6 +1,7 @@
 #include "game/gui/KeyboardButton.h"
 
 #include "engine/core/Entity.h"
+#include "engine/core/PointerArea.h"
 #include "engine/render/TextSprite.h"
 #include "game/SoundManager.h"
 #include "game/movie/TextureImage.h"
@@ -30,6 +31,12 @@ KeyboardButton::KeyboardButton(Image normal, std::string text, Image select, Ima
     pictureEntity_ = std::make_unique<engine::Entity>("buttonPicture");
     sprite = &pictureEntity_->add<TextureImage>(picture->info);
     sprite->centerAnchor();
+    // The pointer on the picture: down presses, entering and leaving focus
+    // the button in and out; a group's current button stays as it was.
+    auto& area = pictureEntity_->add<engine::PointerArea>();
+    area.down.connect(scope(), [this] { onEnter(); });
+    area.over.connect(scope(), [this] { onSelected(); });
+    area.out.connect(scope(), [this] { onNotSelected(); });
     if (mFont) {
         engine::Entity& caption = pictureEntity_->addChild("buttonCaption");
         labelSprite = &caption.add<engine::TextSprite>(mFont, this->text);

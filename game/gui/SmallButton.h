@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/PointerArea.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/ImageSprite.h"
 
@@ -11,9 +12,13 @@ class SmallButton : public engine::Sprite {
 public:
     SmallButton(std::unique_ptr<engine::ImageSprite> upSkin, std::unique_ptr<engine::ImageSprite> downSkin);
 
+    // Takes the pointer on its entity: entering shows the down skin, leaving the up one.
+    void onAdded() override;
     // Pointer enters / leaves the button.
     void onPointerOver();
     void onPointerOut();
+    // The button's pointer area (its down and up are the owner's to use); null until added.
+    engine::PointerArea* pointerArea() const { return area_; }
 
     float naturalWidth() const override;
     float naturalHeight() const override;
@@ -22,4 +27,7 @@ public:
 
     std::unique_ptr<engine::ImageSprite> upSkin, downSkin;
     engine::ImageSprite* texture = nullptr;
+
+private:
+    engine::PointerArea* area_ = nullptr;
 };

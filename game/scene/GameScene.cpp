@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/PointerArea.h"
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -210,6 +211,8 @@ void GameScene::SetViewPortCenter(double heroX) {
 void GameScene::onAdded() {
     for (auto& e : pending_) owner()->addChild(std::move(e));
     pending_.clear();
+    // A pointer press anywhere on the battle that nothing above takes (the story listens).
+    owner()->add<engine::PointerArea>(engine::Rect{0, 0, 960, 540});
     kaishidaAnimFinished = false;
     outcome.showResultDialogLock = false;
     // The world waits for the story and the banner.

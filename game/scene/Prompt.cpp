@@ -6,6 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Script.h"
 #include "engine/render/BitmapFont.h"
+#include "engine/core/PointerArea.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
@@ -159,6 +160,8 @@ void Prompt::popupPanel(const std::string& message, Callback onOk, Callback onCa
     DialogState& s = state();
 
     engine::Entity& dialog = layer("dialogs").addChild("dialog");
+    // Modal: the whole stage takes the pointer, so nothing beneath the dialog is pressed.
+    dialog.add<engine::PointerArea>(engine::Rect{0, 0, 960, 540});
     auto& veil = dialog.addChild("veil").add<engine::FillSprite>(0x000000, 960, 540);
     veil.setAlpha(0);
     auto* panel = &dialog.addChild("panel").add<ScaleImage>(sheet.getTexture("ui/scaleBG"), engine::Rect{60, 46, 15, 16});

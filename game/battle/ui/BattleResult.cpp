@@ -7,6 +7,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "engine/core/PointerArea.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
@@ -91,7 +92,10 @@ std::vector<std::string> BattleResult::prices() const {
 void BattleResult::onAdded() {
     nandu = scene_.difficulty;
     engine::Entity& root = *owner();
-    root.addChild("backdrop").add<engine::FillSprite>(0x000000, 960, 540).setAlpha(0.7);
+    engine::Entity& backdrop = root.addChild("backdrop");
+    backdrop.add<engine::FillSprite>(0x000000, 960, 540).setAlpha(0.7);
+    // Modal: the HUD beneath takes no pointer while the dialog is up.
+    backdrop.add<engine::PointerArea>();
     panel_ = &root.addChild("panel");
     panel_->add<engine::Sprite>().setXY(480, 270).setScale(0.75);
     auto& bg = panel_->addChild("dialogBG").add<ScaleImage>(assets->getTexture("dialogBG"), engine::Rect{60, 48, 16, 4});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PointerArea.h"
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -237,6 +238,32 @@ void BattleUI::buildButtons(engine::Entity& root) {
     };
     leftBtn = &moveButton("leftBtn", "leftBtn", cx - 80);
     rightBtn = &moveButton("rightBtn", "rightBtn", cx + 80);
+    connectPointer();
+}
+
+void BattleUI::connectPointer() {
+    // A pointer on an on-screen button acts as its key: down presses, up
+    // releases (wherever the pointer went, so a move always stops).
+    const std::pair<SmallButton*, const char*> keyed[] = {
+        {leftBtn, "Left"}, {rightBtn, "Right"}, {skill1Btn, "Up"}, {skill2Btn, "Down"}, {skill3Btn, "Enter"}};
+    for (const auto& [button, key] : keyed) {
+        engine::PointerArea* area = button->pointerArea();
+        if (!area) continue;
+        const std::string name = key;
+        area->down.connect(scope(), [this, name] { OnKeyBoardDown(name); });
+        area->up.connect(scope(), [this, name] { OnKeyBoardUp(name); });
+    }
+    if (engine::PointerArea* area = pauseBtn ? pauseBtn->pointerArea() : nullptr)
+        area->press.connect(scope(), [this] { OnPauseButton(); });
+}
+
+void BattleUI::OnPauseButton() {
+    // Only where Back would open the window: past the first battle's tutorial,
+    // after the banner and not with the result coming (the banner would
+    // otherwise resume a battle under an open window).
+    const std::string step = stepName(scene_.context());
+    if (step != "END2" && step != "DAIBING") return;
+    OnPauseWnd();
 }
 
 void BattleUI::onAdded() {

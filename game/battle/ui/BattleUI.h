@@ -65,6 +65,8 @@ public:
     void OnKeyBoardUp(const std::string& key);
     void OnPauseWnd();
     void OnPauseGame();
+    // A pointer press on the pause button.
+    void OnPauseButton();
     void OnSkill1Down();
     void OnSkill2Down();
     void OnSkill3Down();
@@ -115,6 +117,7 @@ private:
     void buildHeroPanel(engine::Entity& root);
     void buildBossPanel(engine::Entity& root);
     void buildButtons(engine::Entity& root);
+    void connectPointer();
     CDButton& skillButton(engine::Entity& root, const std::string& name, const std::string& skin,
                           const std::shared_ptr<SkillVo>& vo, double size, double cx, double cy, double scale);
     void refreshBars();

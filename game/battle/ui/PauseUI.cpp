@@ -2,6 +2,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
+#include "engine/core/PointerArea.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
@@ -21,7 +22,10 @@ PauseUI::PauseUI(GameScene& scene, const SheetSprite& sheet, BattleUI& battleUI)
     pauseWindow = pending_.get();
     engine::Entity& w = *pauseWindow;
     w.add<engine::Sprite>();
-    w.addChild("dimmer").add<engine::FillSprite>(0x000000, 960, 540).setAlpha(0.6);
+    engine::Entity& dimmer = w.addChild("dimmer");
+    dimmer.add<engine::FillSprite>(0x000000, 960, 540).setAlpha(0.6);
+    // The window is modal: the battle beneath takes no pointer while it is open.
+    dimmer.add<engine::PointerArea>();
     auto& panel = w.addChild("panel").add<ScaleImage>(sheet.getTexture("dialogBG"), engine::Rect{60, 48, 16, 4});
     panel.setSize(280, 100);
     panel.setXY(480 - 140, 120);

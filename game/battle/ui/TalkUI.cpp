@@ -1,5 +1,6 @@
 #include "game/battle/ui/TalkUI.h"
 
+#include "engine/core/PointerArea.h"
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -84,6 +85,9 @@ void TalkUI::ShowJuqing() {
     say->set_textColor(0xFFFFFF);
     say->setScale(0.6);
     placeText(50 + imgme->naturalWidth());
+    // The battle's pointer-down moves the story on, as a key does.
+    if (engine::Entity* battle = scene_.owner())
+        if (auto* area = battle->get<engine::PointerArea>()) area->down.connect(scope(), [this] { advance(); });
     if (engine::App::exists())
         keyConnection_ = engine::App::instance().keyboard().down.connect(
             scope(), [this](const std::string& k) { OnKeyBoardDown(k); });
