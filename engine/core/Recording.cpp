@@ -68,7 +68,8 @@ std::string Recording::keyLine(long frame, bool down, const std::string& key) {
 std::string Recording::pointerLine(long frame, PointerInput input, double x, double y) {
     const char* word = input == PointerInput::Move ? " move " : input == PointerInput::Press ? " press " : " release ";
     std::ostringstream out;
-    out.precision(10);
+    // Six figures: a hundredth of a pixel, past the float noise of the letterbox.
+    out.precision(6);
     out << frame << word << x << ' ' << y;
     return out.str();
 }
