@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Driver.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Pointer.h"
+#include "engine/core/Sprite.h"
 #include "engine/services/MemoryStore.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "game/GameContext.h"
@@ -99,6 +102,33 @@ protected:
         driver.tap(k);
         engine::collectGarbage();
         driver.step();
+    }
+    // The stage as the game letterboxes it into the 1280x720 window, so a
+    // point of the window is a point of the menu screens' layout.
+    void letterbox() {
+        if (driver.root().sprite()) return;
+        driver.root().add<engine::Sprite>().setScale(4.0 / 3);
+        driver.app().setLogicalStage(960, 540);
+    }
+    // A pointer press (down and up) at a point of the window, then the frame that follows.
+    void tapAt(double x, double y) {
+        letterbox();
+        driver.click(x, y);
+        engine::collectGarbage();
+        driver.step();
+    }
+    // The window point at the centre of a sprite's picture.
+    std::pair<double, double> centreOf(const engine::Entity& e) {
+        letterbox();
+        const engine::Sprite* s = e.sprite();
+        float x = 0, y = 0;
+        engine::Pointer::toRoot(e, s ? s->naturalWidth() / 2 : 0, s ? s->naturalHeight() / 2 : 0, x, y);
+        return {x, y};
+    }
+    // A press at the centre of a button's picture, through whatever lies over it.
+    void tapOn(const engine::Entity& e) {
+        const auto [x, y] = centreOf(e);
+        tapAt(x, y);
     }
     bool logged(const std::string& part) const {
         for (const std::string& l : gametest::logLines())
