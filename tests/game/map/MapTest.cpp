@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/TextSprite.h"
@@ -10,6 +11,7 @@
 #include "game/scene/mapScene/StartBattlePanel.h"
 #include "game/scene/mapScene/TowerBtnTV.h"
 #include "tests/support/MenuWorld.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -299,5 +301,64 @@ TEST_F(Map, TheTutorialKeepsTheFocusOnTheSecondGate) {
         EXPECT_EQ(ctx->_tsc->fatherOfMaskEntity(), m.owner());
     }
 }
+
+// What a pointer press does on the map: the pointer reaches towers and
+// arrows that no focus group holds.
+struct MapPress {
+    const char* what;
+    int curMap, step;
+    // A tower's gate index to press, or -1 for the point below.
+    int tower;
+    double x, y;
+    int chapter;     // shown afterwards
+    bool tip;        // tip 009 toasted
+    int panelGate;   // the panel opened for this gate index, -1: still hidden
+};
+
+class MapPointer : public Map, public ::testing::WithParamInterface<MapPress> {
+protected:
+    static bool shows(engine::Entity& e, const std::string& text) {
+        if (auto* t = dynamic_cast<engine::TextSprite*>(e.sprite()); t && t->text() == text) return true;
+        for (engine::Entity* c : e.children())
+            if (shows(*c, text)) return true;
+        return false;
+    }
+    bool toasted(const std::string& text) { return shows(*Prompt::toastLayer(), text); }
+};
+
+TEST_P(MapPointer, PressesDoWhatTheirButtonsSay) {
+    const MapPress& c = GetParam();
+    MapSceneTV& m = open(c.curMap, c.step);
+    if (c.tower >= 0)
+        tapOn(*m.btnsArray[c.tower / 5][c.tower % 5]->btn->getSprite()->owner());
+    else
+        tapAt(c.x, c.y);
+    driver.step(45);
+    EXPECT_EQ(m.mapId, c.chapter);
+    EXPECT_DOUBLE_EQ(m.bgContent->sprite()->x.get(), -1280.0 * c.chapter);
+    EXPECT_EQ(m.prevMapBtn->sprite->visible, c.chapter > 0);
+    EXPECT_EQ(m.nextMapBtn->sprite->visible, c.chapter < 3);
+    EXPECT_EQ(toasted("请先通过上一关！"), c.tip);
+    EXPECT_EQ(panel().visible, c.panelGate >= 0);
+    if (c.panelGate >= 0) {
+        EXPECT_EQ(m.kbg3, ctx->getFocusKeyboardButtonGroup());
+        EXPECT_EQ(panel().level, c.panelGate);
+    } else {
+        // The tower group keeps its own tower for the remote.
+        EXPECT_EQ(focusedGate(), std::clamp(c.curMap, 0, 19));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapPointer,
+    ::testing::Values(MapPress{"a locked tower toasts tip 009", 0, 13, 1, 0, 0, 0, true, -1},
+                      MapPress{"an open tower opens its panel", 2, 13, 1, 0, 0, 0, false, 1},
+                      MapPress{"the next-chapter arrow scrolls on", 0, 13, -1, 1180, 370, 1, false, -1},
+                      MapPress{"the previous-chapter arrow scrolls back", 5, 13, -1, 100, 370, 0, false, -1},
+                      MapPress{"a hidden arrow is not there to press", 0, 13, -1, 100, 370, 0, false, -1},
+                      MapPress{"the last chapter hides its next arrow", 19, 13, -1, 1180, 370, 3, false, -1},
+                      MapPress{"in the tutorial the mask covers the first gate", 1, 10, 0, 0, 0, 0, false, -1},
+                      MapPress{"in the tutorial the second gate shows through", 1, 10, 1, 0, 0, 0, false, 1}),
+    [](const auto& info) { return gametest::paramName(info.param.what); });
 
 }  // namespace
