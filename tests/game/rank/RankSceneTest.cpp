@@ -195,4 +195,43 @@ TEST_F(RankWorld, OwnRowHasItsOwnBackground) {
     EXPECT_NE(rank.rankingItemArray[1]->owner()->find("rank/listBg2"), nullptr);
 }
 
+// The page arrows are in no group: a pointer press pages, the remote's focus stays.
+struct ArrowCase {
+    const char* name;
+    int rows;
+    const char* presses;  // n: the next arrow, p: the previous one, at their drawn places
+    int page;
+    bool prev, next;
+};
+
+class RankArrows : public RankWorld, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(RankArrows, TurnThePages) {
+    const ArrowCase& c = GetParam();
+    RankSceneTV& rank = open();
+    reply(rows(c.rows));
+    for (const char* p = c.presses; *p; ++p) {
+        tapAt(*p == 'n' ? 894 : 380, 407);
+        driver.step(30);
+    }
+    EXPECT_EQ(rank.curPage, c.page);
+    EXPECT_EQ(rank.pageNumTxt->text(), std::to_string(c.page + 1));
+    ASSERT_FALSE(rank.rankingItemArray.empty());
+    EXPECT_EQ(rank.rankingItemArray[0]->data.rank, 5 * c.page + 1);
+    EXPECT_EQ(rank.prevBtn->sprite->visible, c.prev);
+    EXPECT_EQ(rank.nextBtn->sprite->visible, c.next);
+    EXPECT_TRUE(rank.kbg1->isActive());
+    EXPECT_EQ(rank.kbg1->get_currentButton(), rank.coinPanel->backBtn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RankArrows,
+    ::testing::Values(ArrowCase{"NextTurnsToPageTwo", 12, "n", 1, true, true},
+                      ArrowCase{"NextTwiceReachesTheLastPage", 12, "nn", 2, true, false},
+                      ArrowCase{"TheHiddenNextArrowDoesNothing", 12, "nnn", 2, true, false},
+                      ArrowCase{"PreviousComesBack", 12, "nnp", 1, true, true},
+                      ArrowCase{"TheHiddenPreviousArrowDoesNothing", 12, "p", 0, false, true},
+                      ArrowCase{"OnePageHasNoArrows", 5, "np", 0, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
