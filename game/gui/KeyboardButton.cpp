@@ -147,6 +147,11 @@ void KeyboardButton::onEnter() {
     SoundManager::playSound("buttonclick");
 }
 
+void KeyboardButton::setPointerEnabled(bool b) {
+    engine::Entity* picture = pictureEntity_ ? pictureEntity_.get() : picture_;
+    if (auto* area = picture ? picture->get<engine::PointerArea>() : nullptr) area->enabled = b;
+}
+
 engine::Signal<>& KeyboardButton::get_keyIn() {
     if (!keyIn) keyIn = std::make_unique<engine::Signal<>>();
     return *keyIn;

@@ -49,6 +49,8 @@ public:
     void bOnSelected() { onSelected(); }
     void bOnNotSelected() { onNotSelected(); }
     void onEnter();
+    // Whether the pointer reaches the button (it does from the start).
+    void setPointerEnabled(bool b);
 
     // Made on the first request.
     engine::Signal<>& get_keyIn();

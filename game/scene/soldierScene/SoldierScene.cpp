@@ -47,7 +47,7 @@ SoldierScene::SoldierScene(GameContext& ctx) : LoadoutScene(ctx, soldierConfig(c
     if (!inTutorial()) return;
     keySignalConArr.push_back(engine::App::instance().keyboard().down.connect(
         scope(), [this](const std::string& key) { OnKeyBoardDown(key); }));
-    ctx._tsc->changeFuncEnter(scope(), [this] { tutorialStep(); });
+    ctx._tsc->changeFuncEnter(scope(), [this] { tutorialStep(true); });
 }
 
 SoldierScene::~SoldierScene() = default;
@@ -95,6 +95,9 @@ void SoldierScene::afterBuild() {
     for (KeyboardButton* b : {coinPanel->rankBtn, coinPanel->shopBtn, coinPanel->backBtn}) kbg1->remove(*b);
     kbg2->remove(*infoPanel->upgradeBtn);
     kbg2->remove(*infoPanel->selectBtn);
+    // Nor does the pointer reach them through the mask's clear rectangle.
+    infoPanel->upgradeBtn->setPointerEnabled(false);
+    infoPanel->selectBtn->setPointerEnabled(false);
     for (ItemButton* b : btnArray) kbg3->remove(*b->btn);
     kbg3->deActive();
     TutorialStepsController& tsc = *ctx_._tsc;
@@ -107,13 +110,14 @@ void SoldierScene::OnKeyBoardDown(const std::string& key) {
     if (key == "Enter") tutorialStep();
 }
 
-void SoldierScene::tutorialStep() {
+void SoldierScene::tutorialStep(bool byMask) {
     TutorialStepsController& tsc = *ctx_._tsc;
     if (tutStep == 2) {
         tsc.removeAll();
         tsc.showMask(owner(), 715, 330, 150, 100);
         tsc.showText(owner(), "请点击这里带兵出征。", 180, 300);
         kbg2->add(*infoPanel->selectBtn);
+        infoPanel->selectBtn->setPointerEnabled(true);
         kbg2->active();
         kbg2->setFocus(*infoPanel->selectBtn);
         ctx_.keyboardControl(kbg2);
@@ -124,12 +128,14 @@ void SoldierScene::tutorialStep() {
         tsc.showText(owner(), "请按遥控器的确定键，回到主城。", 500, -50);
         // The tutorial carries the shown soldier itself, before the step is
         // stored: the lead button leaves its group on this very Enter.
-        if (!marked(infoPanel->_id)) {
+        // A press on the mask does the overlay step only.
+        if (!byMask && !marked(infoPanel->_id)) {
             selectItem();
             SoundManager::playSound("buttonclick");
         }
         tsc.gotoToNextStep();
         kbg2->remove(*infoPanel->selectBtn);
+        infoPanel->selectBtn->setPointerEnabled(false);
         kbg2->deActive();
         tutStep = 4;
     } else if (tutStep == 4) {

@@ -34,5 +34,5 @@ protected:
 
 private:
     bool inTutorial() const;
-    void tutorialStep();
+    void tutorialStep(bool byMask = false);
 };

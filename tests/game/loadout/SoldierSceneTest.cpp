@@ -13,6 +13,7 @@
 #include "game/scene/soldierScene/SoldierScene.h"
 #include "game/vo/ObjectVo.h"
 #include "tests/game/loadout/LoadoutWorld.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -283,5 +284,49 @@ TEST_P(SoldierTutorial, TheSecondEnterCarriesTheFirstSoldierAndMovesTheStepOn) {
 INSTANTIATE_TEST_SUITE_P(Saves, SoldierTutorial,
                          ::testing::Values(TutorialCase{"no soldier carried", "-1"},
                                            TutorialCase{"s001 already carried stays", "s001"}));
+
+// The soldier step by the pointer: a press on the mask does the overlay step
+// only; through the clear rectangle only the lead button at step 3 answers.
+struct TutorialPress {
+    const char* what;
+    int enters;  // Enter presses before
+    double x, y;
+    int tutStep;  // afterwards (5: the home screen follows)
+    const char* slot1;
+    int storedStep;
+};
+
+class SoldierTutorialByPointer : public Soldiers, public ::testing::WithParamInterface<TutorialPress> {};
+
+TEST_P(SoldierTutorialByPointer, MovesOnWhereTheStepAllowsIt) {
+    const TutorialPress& c = GetParam();
+    store.set("curTutStep", 9);
+    store.set("gateList", nlohmann::json::array({1,  0,  -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    store.set("curMap", 1);
+    store.set("soldier1ID", "-1");
+    open("SoldierScene");
+    for (int i = 0; i < c.enters; ++i) key("Enter");
+    const double coins = ctx->saveData->coin.get();
+    tapAt(c.x, c.y);
+    if (c.tutStep == 5) {
+        EXPECT_TRUE(stepUntilTop("HomeScene", 100));
+    } else {
+        EXPECT_EQ(soldiers().tutStep, c.tutStep);
+    }
+    EXPECT_EQ(slot(1), c.slot1);
+    EXPECT_EQ(stored("curTutStep"), c.storedStep);
+    EXPECT_EQ(ctx->saveData->coin.get(), coins) << "nothing upgraded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoldierTutorialByPointer,
+    ::testing::Values(TutorialPress{"step 2: the mask moves on", 0, 100, 600, 3, "-1", 9},
+                      TutorialPress{"step 2: the lead button does not answer yet", 0, 780, 378, 2, "-1", 9},
+                      TutorialPress{"step 2: nor does the upgrade button", 0, 635, 378, 2, "-1", 9},
+                      TutorialPress{"step 3: the mask does the overlay step only", 1, 100, 600, 4, "-1", 10},
+                      TutorialPress{"step 3: the lead button carries", 1, 780, 378, 3, "s001", 9},
+                      TutorialPress{"step 4: the mask leads home", 2, 100, 600, 5, "s001", 10}),
+    [](const auto& info) { return gametest::paramName(info.param.what); });
 
 }  // namespace

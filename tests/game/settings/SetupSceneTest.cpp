@@ -14,6 +14,7 @@
 #include "game/scene/CoinPanel.h"
 #include "game/scene/settingScene/SetupScene.h"
 #include "tests/support/MenuWorld.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -206,5 +207,46 @@ TEST_F(NamingTutorial, MaskPressesLeadThrough) {
     EXPECT_EQ(stored("curTutStep"), 9);
     EXPECT_EQ(stored("roleName"), "旧名");
 }
+
+// The naming step by the pointer: the mask takes presses outside its clear
+// rectangle and runs the sub-step; what shows through the rectangle takes its own.
+struct NamingPress {
+    const char* what;
+    int enters;  // Enter presses before, to reach the sub-step
+    double x, y;
+    int subStep;  // afterwards (4: the name is stored and the game goes home)
+    bool rolled;
+};
+
+class NamingByPointer : public Settings, public ::testing::WithParamInterface<NamingPress> {};
+
+TEST_P(NamingByPointer, MovesOnWhereTheStepAllowsIt) {
+    const NamingPress& c = GetParam();
+    store.set("curTutStep", 8);
+    open();
+    for (int i = 0; i < c.enters; ++i) key("Enter");
+    const bool rolledBefore = setup().lastId != -1;
+    const std::string name = rolledBefore ? drawnName() : "旧名";
+    tapAt(c.x, c.y);
+    if (c.subStep == 4) {
+        EXPECT_TRUE(stepUntilTop("HomeScene", 100));
+        EXPECT_EQ(stored("curTutStep"), 9);
+        EXPECT_EQ(stored("roleName"), name);
+        return;
+    }
+    EXPECT_EQ(setup().tutSetupStep, c.subStep);
+    EXPECT_EQ(setup().lastId != -1, c.rolled);
+    EXPECT_EQ(stored("curTutStep"), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamingByPointer,
+    ::testing::Values(NamingPress{"sub-step 1: the mask moves on", 0, 100, 600, 2, false},
+                      NamingPress{"sub-step 1: the clear rectangle takes nothing", 0, 600, 190, 1, false},
+                      NamingPress{"sub-step 2: the mask moves on without a roll", 1, 100, 600, 3, false},
+                      NamingPress{"sub-step 2: the dice shows through and rolls", 1, 742, 216, 2, true},
+                      NamingPress{"sub-step 3: OK itself stores the roll", 2, 570, 478, 4, true},
+                      NamingPress{"sub-step 3: the mask over Cancel does as Enter", 2, 715, 478, 4, true}),
+    [](const auto& info) { return gametest::paramName(info.param.what); });
 
 }  // namespace
