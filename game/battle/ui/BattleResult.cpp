@@ -169,7 +169,8 @@ void BattleResult::buildWin() {
     if (firstClear) badge("ui1/firstPass", 170, -150);
     huichengBtn = &button(p, sheet, "huichengBtn", "ui1/backBtn", 0, 130);
     huichengBtn->owner()->add<ButtonChangeScale>(1);
-    huichengBtn->get_keyEnter().connect(scope(), [this] { leaveHome(); });
+    // The pointer's press, as Enter.
+    huichengBtn->get_keyEnter().connect(scope(), [this] { leaveHomeAfterTheBar(); });
     // Wall clock, owned by the dialog.
     if (engine::Timers* t = timers())
         t->after(scope(), 1, [this] {
@@ -284,10 +285,7 @@ void BattleResult::onUpdate(double dt) {
 void BattleResult::OnKeyBoardDown(const std::string& key) {
     if (_ifWin) {
         if (key == "Enter") {
-            // Every level-up the bar still holds is made and saved first.
-            while (!getFastExpExit()) {
-            }
-            leaveHome();
+            leaveHomeAfterTheBar();
         } else if (key == "A" || key == "Left" || key == "D" || key == "Right" || key == "W" || key == "Up" ||
                    key == "S" || key == "Down") {
             huichengBtn->bOnSelected();
@@ -309,6 +307,13 @@ void BattleResult::OnKeyBoardDown(const std::string& key) {
         if (fuhuoBtn) fuhuoBtn->bOnNotSelected();
         selectedBtnIDForLose = 2;
     }
+}
+
+void BattleResult::leaveHomeAfterTheBar() {
+    // Every level-up the bar still holds is made and saved first.
+    while (!getFastExpExit()) {
+    }
+    leaveHome();
 }
 
 void BattleResult::leaveHome() {

@@ -82,6 +82,7 @@ private:
     void refreshBar();
     void revive();
     void leaveHome();
+    void leaveHomeAfterTheBar();
     std::vector<std::string> prices() const;
 
     GameScene& scene_;

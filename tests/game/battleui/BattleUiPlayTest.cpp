@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Pointer.h"
+#include "engine/core/PointerArea.h"
+#include "engine/core/Sprite.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/ui/BattleResult.h"
@@ -12,6 +15,8 @@
 #include "game/battle/ui/TalkUI.h"
 #include "game/display/MyPatternSprite.h"
 #include "game/gui/CDButton.h"
+#include "game/gui/KeyboardButton.h"
+#include "game/gui/SmallButton.h"
 #include "game/movie/TextureImage.h"
 #include "game/scene/Prompt.h"
 #include "game/vo/SkillVo.h"
@@ -518,6 +523,150 @@ TEST_F(BattlePlay, WinningGateOneBeforeTheTutorialGotThereEndsItsBattleSteps) {
     killCounted(20);
     ASSERT_TRUE(waitForResult());
     EXPECT_EQ(game->save().get_curTutStep(), 8);
+}
+
+// --- the pointer on the HUD's on-screen buttons ---
+
+// The window point at the centre of an entity's picture.
+std::pair<float, float> centreOf(const engine::Entity& e) {
+    const engine::Sprite* s = e.sprite();
+    float x = 0, y = 0;
+    engine::Pointer::toRoot(e, s ? s->naturalWidth() / 2 : 0, s ? s->naturalHeight() / 2 : 0, x, y);
+    return {x, y};
+}
+
+enum class HudButton { Left, Right, Ultimate, Skill1 };
+
+struct PointerCase {
+    const char* name;
+    State state;
+    HudButton button;
+    bool releaseOff;  // the pointer is dragged off the button before it goes up
+    int move;         // the hero's move flag while it is down
+    bool ultimate;
+    bool downSkin;    // the button shows its down skin while pressed
+};
+
+class HudPointer : public BattlePlay, public ::testing::WithParamInterface<PointerCase> {
+protected:
+    SmallButton* button(HudButton b) {
+        switch (b) {
+            case HudButton::Left: return hud().leftBtn;
+            case HudButton::Right: return hud().rightBtn;
+            case HudButton::Ultimate: return hud().skill3Btn;
+            case HudButton::Skill1: return hud().skill1Btn;
+        }
+        return nullptr;
+    }
+    engine::App& app() { return game->driver().app(); }
+};
+
+TEST_P(HudPointer, ButtonsActAsTheirKeys) {
+    const PointerCase& c = GetParam();
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    step(140);
+    hud().qi.set(100);
+    if (c.state == State::Paused) scene->pauseGame(true);
+    if (c.state == State::PauseWindow) {
+        hud().OnPauseButton();
+        ASSERT_NE(hud().pauseUI(), nullptr);
+    }
+    SmallButton* b = button(c.button);
+    const auto [x, y] = centreOf(*b->owner());
+    app().platformPointer(engine::PointerInput::Press, x, y);
+    step(1);
+    EXPECT_EQ(hero()->moveFlag, c.move);
+    EXPECT_EQ(hud().rageResetPending(), c.ultimate);
+    EXPECT_EQ(b->texture == b->downSkin.get(), c.downSkin);
+    if (c.releaseOff) app().platformPointer(engine::PointerInput::Move, 640, 300);
+    app().platformPointer(engine::PointerInput::Release, c.releaseOff ? 640 : x, c.releaseOff ? 300 : y);
+    step(1);
+    EXPECT_EQ(hero()->moveFlag, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HudPointer,
+    ::testing::Values(PointerCase{"LeftWalksLeft", State::Running, HudButton::Left, false, -1, false, true},
+                      PointerCase{"RightWalksRight", State::Running, HudButton::Right, false, 1, false, true},
+                      PointerCase{"ReleasedOffTheButtonStillStops", State::Running, HudButton::Right, true, 1, false, true},
+                      PointerCase{"TheUltimateCasts", State::Running, HudButton::Ultimate, false, 0, true, true},
+                      PointerCase{"AnEmptySkillSlotCastsNothing", State::Running, HudButton::Skill1, false, 0, false, true},
+                      PointerCase{"PausedRightDoesNothing", State::Paused, HudButton::Right, false, 0, false, true},
+                      PointerCase{"UnderThePauseWindowNothingIsReached", State::PauseWindow, HudButton::Left, false, 0,
+                                  false, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(BattlePlay, ThePauseButtonOpensTheWindowAfterTheBannerAndItsButtonsTakeThePointer) {
+    ASSERT_TRUE(enter(1));
+    engine::App& app = game->driver().app();
+    auto press = [&](const engine::Entity& e) {
+        const auto [x, y] = centreOf(e);
+        app.platformPointer(engine::PointerInput::Press, x, y);
+        app.platformPointer(engine::PointerInput::Release, x, y);
+        step(1);
+    };
+    // During the banner the button does nothing: the banner would resume the battle under the window.
+    press(*hud().pauseBtn->owner());
+    EXPECT_EQ(hud().pauseUI(), nullptr);
+    ASSERT_TRUE(game->runUntil([this] { return scene->kaishidaAnimFinished; }, 200, "the banner's end"));
+    press(*hud().pauseBtn->owner());
+    ASSERT_NE(hud().pauseUI(), nullptr);
+    EXPECT_TRUE(scene->paused);
+    // The window covers the pause button too.
+    press(*hud().pauseBtn->owner());
+    ASSERT_NE(hud().pauseUI(), nullptr);
+    step(60);
+    press(*hud().pauseUI()->fuhuoBtn->getSprite()->owner());
+    EXPECT_EQ(hud().pauseUI(), nullptr);
+    EXPECT_FALSE(scene->paused);
+    EXPECT_FALSE(hud().bPause);
+    // The home button of the window leads home.
+    press(*hud().pauseBtn->owner());
+    step(60);
+    ASSERT_NE(hud().pauseUI(), nullptr);
+    press(*hud().pauseUI()->fuhuoBtn2->getSprite()->owner());
+    EXPECT_TRUE(game->runUntilScreen("HomeScene", 900));
+}
+
+TEST_F(BattlePlay, ThePauseButtonDoesNothingInATutorialBattle) {
+    Harness::Setup setup = returning();
+    setup.save["curTutStep"] = 4;
+    ASSERT_TRUE(enter(1, setup));
+    step(200);
+    const auto [x, y] = centreOf(*hud().pauseBtn->owner());
+    game->driver().app().platformPointer(engine::PointerInput::Press, x, y);
+    game->driver().app().platformPointer(engine::PointerInput::Release, x, y);
+    step(1);
+    EXPECT_EQ(hud().pauseUI(), nullptr);
+}
+
+TEST_F(BattlePlay, APressOnTheBattleMovesTheStoryOn) {
+    ASSERT_TRUE(enterStory(3));
+    TalkUI& talk = *scene->talkui;
+    engine::App& app = game->driver().app();
+    app.platformPointer(engine::PointerInput::Press, 640, 300);
+    app.platformPointer(engine::PointerInput::Release, 640, 300);
+    EXPECT_EQ(talk.textToSayIter, 1);
+    app.platformPointer(engine::PointerInput::Press, 100, 650);
+    EXPECT_TRUE(talk.dialogueEnded());
+    app.platformPointer(engine::PointerInput::Release, 100, 650);
+}
+
+TEST_F(BattlePlay, TheWinsHomeButtonLeadsHomeByThePointer) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    killCounted(20);
+    ASSERT_TRUE(waitForResult());
+    BattleResult& dialog = *result();
+    step(5);
+    const auto [x, y] = centreOf(*dialog.huichengBtn->getSprite()->owner());
+    // The HUD beneath takes nothing while the dialog is up.
+    EXPECT_EQ(engine::Pointer::hit(game->driver().root(), x, y)->owner(), dialog.huichengBtn->getSprite()->owner());
+    game->driver().app().platformPointer(engine::PointerInput::Press, x, y);
+    game->driver().app().platformPointer(engine::PointerInput::Release, x, y);
+    EXPECT_EQ(game->save().get_heroLevel(), 2);
+    EXPECT_TRUE(game->runUntilScreen("HomeScene", 900));
 }
 
 }  // namespace
