@@ -17,8 +17,8 @@
 #include "tests/support/GameHarness.h"
 #include "tests/support/ParamName.h"
 
-// Random remote keys over the whole game from prepared saves, with a game
-// server that misbehaves. A run that leaves the game (Back on the title, the
+// Random remote keys, pointer moves and presses over the whole game from
+// prepared saves, with a game server that misbehaves. A run that leaves the game (Back on the title, the
 // home screen's double Back) starts it again on what it stored.
 // SG_MONKEY_FRAMES sets the frames of each run (the README's long run).
 
@@ -130,6 +130,8 @@ TEST_P(MonkeyRun, NoErrorNoDeadEndAndTheStoreReads) {
             GameHarness::Setup().withSeed(c.seed + static_cast<std::uint64_t>(boot)).withSave(save));
         monkey::ChaosServer server(game.server(), random);
         std::string held;
+        bool pointerDown = false;
+        double px = 0, py = 0;
         long releaseAt = 0, nextAt = 0, stillSince = 0;
         Look last;
         while (total < frames) {
@@ -139,7 +141,25 @@ TEST_P(MonkeyRun, NoErrorNoDeadEndAndTheStoreReads) {
                 held.clear();
                 nextAt = f + (random.chance(0.3) ? 0 : random.rangeInt(1, 25));
             }
-            if (held.empty() && f >= nextAt) {
+            if (pointerDown && f >= releaseAt) {
+                game.driver().pointerUp(px, py);
+                pointerDown = false;
+                nextAt = f + (random.chance(0.3) ? 0 : random.rangeInt(1, 25));
+            }
+            // The air mouse drifts now and then, a finger or a button down or not.
+            if (random.chance(0.05)) {
+                px = random.rangeInt(0, 1279);
+                py = random.rangeInt(0, 719);
+                game.driver().pointerMove(px, py);
+            }
+            if (held.empty() && !pointerDown && f >= nextAt && random.chance(0.15)) {
+                // A press anywhere in the window, mostly a tap.
+                px = random.rangeInt(0, 1279);
+                py = random.rangeInt(0, 719);
+                game.driver().pointerDown(px, py);
+                pointerDown = true;
+                releaseAt = f + random.rangeInt(1, 4);
+            } else if (held.empty() && !pointerDown && f >= nextAt) {
                 int roll = random.nextInt(100), k = 0;
                 while (roll >= weights[k]) roll -= weights[k++];
                 held = keys[k];
