@@ -28,6 +28,12 @@ KeyLines& KeyLines::tap(const std::string& key, int after, int hold) {
     return *this;
 }
 
+KeyLines& KeyLines::press(int x, int y, int after, int hold) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+    text_ += "+" + std::to_string(after) + " press " + at + "+" + std::to_string(hold) + " release " + at;
+    return *this;
+}
+
 KeyLines& KeyLines::taps(const std::string& key, int count, int every) {
     for (int i = 0; i < count; ++i) tap(key, every - 2);
     return *this;

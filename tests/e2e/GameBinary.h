@@ -29,6 +29,9 @@ public:
     KeyLines& wait(const std::string& screen);
     // Down `after` frames after the line before, up `hold` frames later.
     KeyLines& tap(const std::string& key, int after, int hold = 2);
+    // A pointer press at a point of the 1280x720 window: down `after` frames
+    // after the line before, up `hold` frames later at the same point.
+    KeyLines& press(int x, int y, int after, int hold = 2);
     // `count` taps, one every `every` frames.
     KeyLines& taps(const std::string& key, int count, int every);
     KeyLines& append(const KeyLines& more);
