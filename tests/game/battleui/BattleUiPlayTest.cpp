@@ -669,4 +669,38 @@ TEST_F(BattlePlay, TheWinsHomeButtonLeadsHomeByThePointer) {
     EXPECT_TRUE(game->runUntilScreen("HomeScene", 900));
 }
 
+TEST_F(BattlePlay, TheMovementHintTakesTheMoveButtonThroughItsMaskAndNothingElse) {
+    game.reset();
+    game = std::make_unique<Harness>(Harness::Setup().withSeed(3));
+    ASSERT_TRUE(game->runUntilScreen("GameScene", 3000));
+    scene = game->topScene()->get<GameScene>();
+    ASSERT_TRUE(game->runUntil([this] { return hud().bWaitKeyDown; }, 600, "the movement hint"));
+    engine::App& app = game->driver().app();
+    auto press = [&](float x, float y) {
+        app.platformPointer(engine::PointerInput::Press, x, y);
+        step(1);
+    };
+    auto release = [&](float x, float y) {
+        app.platformPointer(engine::PointerInput::Release, x, y);
+        step(1);
+    };
+    // The mask's dark part, and the skill button it covers, move nothing on.
+    for (const auto& [x, y] : {std::pair<float, float>{640, 300}, centreOf(*hud().skill1Btn->owner()),
+                               centreOf(*hud().pauseBtn->owner())}) {
+        press(x, y);
+        release(x, y);
+        EXPECT_TRUE(scene->paused);
+        EXPECT_EQ(game->save().get_curTutStep(), 3);
+        EXPECT_EQ(hud().pauseUI(), nullptr);
+    }
+    // The → button shows through the clear rectangle.
+    const auto [x, y] = centreOf(*hud().rightBtn->owner());
+    press(x, y);
+    EXPECT_EQ(game->save().get_curTutStep(), 4);
+    EXPECT_FALSE(scene->paused);
+    EXPECT_EQ(hero()->moveFlag, 1);
+    release(x, y);
+    EXPECT_EQ(hero()->moveFlag, 0);
+}
+
 }  // namespace
