@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 
 // Half away from zero, as drawing snaps.
-inline float snap(double v) { return static_cast<float>(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5))); }
+inline float snap(double v) {
+    return static_cast<float>(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5)));
+}
 
 // The sprite's own transform on top of its parent's, as drawing builds it.
 Matrix placed(const Sprite& s, Matrix m) {
@@ -58,7 +60,9 @@ PointerArea* hitIn(Entity& e, Matrix m, float x, float y) {
 
 }  // namespace
 
-PointerArea* Pointer::hit(Entity& root, float x, float y) { return hitIn(root, Matrix{}, x, y); }
+PointerArea* Pointer::hit(Entity& root, float x, float y) {
+    return hitIn(root, Matrix{}, x, y);
+}
 
 namespace {
 
@@ -78,7 +82,9 @@ bool Pointer::toLocal(const Entity& e, float x, float y, float& lx, float& ly) {
     return invert(chainOf(e), x, y, lx, ly);
 }
 
-void Pointer::toRoot(const Entity& e, float lx, float ly, float& x, float& y) { chainOf(e).apply(lx, ly, x, y); }
+void Pointer::toRoot(const Entity& e, float lx, float ly, float& x, float& y) {
+    chainOf(e).apply(lx, ly, x, y);
+}
 
 void Pointer::setOver(PointerArea* area) {
     PointerArea* was = over_.get();
@@ -112,6 +118,8 @@ void Pointer::release(Entity& root, float x, float y) {
     if (over_.get() == pressed) pressed->press.emit();
 }
 
-void Pointer::leave() { setOver(nullptr); }
+void Pointer::leave() {
+    setOver(nullptr);
+}
 
 }  // namespace engine

@@ -25,8 +25,8 @@ using gametest::KeyLines;
 GameBinary::Store preparedSave() {
     nlohmann::json gates = nlohmann::json::array();
     for (int i = 0; i < 20; ++i) gates.push_back(i < 7 ? 1 : i == 7 ? 0 : -1);
-    return {{"curTutStep", 13}, {"gateList", gates},       {"curMap", 7},          {"coin", 20000},
-            {"goldIngot", 500}, {"heroLevel", 12},         {"power", 80},          {"soldier1ID", "s001"},
+    return {{"curTutStep", 13},     {"gateList", gates},   {"curMap", 7}, {"coin", 20000},
+            {"goldIngot", 500},     {"heroLevel", 12},     {"power", 80}, {"soldier1ID", "s001"},
             {"soldier2ID", "s002"}, {"roleName", "蓝国栋"}};
 }
 
@@ -35,7 +35,12 @@ KeyLines evening() {
     k.wait("StartScene").tap("Enter", 30);
     k.wait("HomeScene").tap("Left", 60).tap("Left", 20).tap("Left", 20).tap("Enter", 20);
     // The carried panel's second slot; Right twice browses the shield soldiers, Up reaches "带兵".
-    k.wait("SoldierScene").press(985, 369, 90).tap("Right", 20).tap("Right", 20).tap("Up", 20).tap("Enter", 20);
+    k.wait("SoldierScene")
+        .press(985, 369, 90)
+        .tap("Right", 20)
+        .tap("Right", 20)
+        .tap("Up", 20)
+        .tap("Enter", 20);
     k.tap("Back", 30);
     // The map opens on chapter 2 at gate 8: the arrow turns to chapter 3,
     // whose first tower is locked; the remote then starts gate 8.
@@ -44,7 +49,11 @@ KeyLines evening() {
     // Gate 8's two story lines, then the right button held for a second,
     // the pause button, resume, the pause button again and home.
     k.wait("GameScene").press(640, 300, 60).press(640, 300, 30);
-    k.press(1219, 598, 200, 60).press(1228, 43, 30).press(640, 347, 60).press(1228, 43, 60).press(640, 533, 60);
+    k.press(1219, 598, 200, 60)
+        .press(1228, 43, 30)
+        .press(640, 347, 60)
+        .press(1228, 43, 60)
+        .press(640, 533, 60);
     k.wait("HomeScene");
     return k;
 }

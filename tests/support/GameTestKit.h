@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Driver.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pointer.h"
+#include "engine/core/Sprite.h"
 #include "engine/services/AssetList.h"
 #include "engine/services/AssetPack.h"
 #include "engine/services/Audio.h"
@@ -28,6 +31,14 @@
 #include "game/util/Utils.h"
 
 namespace gametest {
+
+// The root's point (window pixels) at the centre of an entity's picture.
+inline std::pair<float, float> centreOf(const engine::Entity& e) {
+    const engine::Sprite* s = e.sprite();
+    float x = 0, y = 0;
+    engine::Pointer::toRoot(e, s ? s->naturalWidth() / 2 : 0, s ? s->naturalHeight() / 2 : 0, x, y);
+    return {x, y};
+}
 
 inline const std::string kAssets = SG_ASSET_DIR;
 

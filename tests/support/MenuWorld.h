@@ -118,12 +118,9 @@ protected:
         driver.step();
     }
     // The window point at the centre of a sprite's picture.
-    std::pair<double, double> centreOf(const engine::Entity& e) {
+    std::pair<float, float> centreOf(const engine::Entity& e) {
         letterbox();
-        const engine::Sprite* s = e.sprite();
-        float x = 0, y = 0;
-        engine::Pointer::toRoot(e, s ? s->naturalWidth() / 2 : 0, s ? s->naturalHeight() / 2 : 0, x, y);
-        return {x, y};
+        return gametest::centreOf(e);
     }
     // A press at the centre of a button's picture, through whatever lies over it.
     void tapOn(const engine::Entity& e) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,14 @@ inline std::string testOutputDir() {
     const std::string dir = std::string(SG_TEST_OUTPUT_DIR) + "/" + own;
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// A text file's lines (none when it cannot be read).
+inline std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
 }
 
 }  // namespace gametest

@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return gametest::paramName(info.param.what); });
 
 TEST(KeyScript, RefusesBadLinesNamingThem) {
-    const char* bad[] = {"1 down",      "x down Enter",   "1 sideways Enter", "1 down Escape", "1 up A extra",
-                         "-1 down A",   "+x down A",      "wait",             "wait A B",      "1 down ab"};
+    const char* bad[] = {"1 down",       "x down Enter", "1 sideways Enter", "1 down Escape", "1 up A extra",
+                         "-1 down A",    "+x down A",    "wait",             "wait A B",      "1 down ab",
+                         "1 press 10",   "1 press a 10", "1 move 1 2 3",     "1 release 5x 6", "1 press nan 1"};
     for (const char* text : bad) {
         std::istringstream in(std::string("# first\n") + text);
         try {
@@ -214,11 +215,7 @@ TEST(Recording, AReplayVerifiesAndAnAlteredDigestFailsAtItsFrame) {
         rec.driver.step(1000);
         EXPECT_EQ(rec.driver.app().finish(), 0);
     }
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-    }
+    std::vector<std::string> lines = gametest::readLines(path);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[8], "1000 end");
     EXPECT_EQ(lines[0], "seed 9");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +40,8 @@ struct Stage {
         driver.app().setLogicalStage(960, 540);
     }
     // A named rectangle; with `takes` it has a pointer area that logs its events.
-    Entity& rect(Entity& parent, const std::string& name, float x, float y, float w, float h, bool takes = true) {
+    Entity& rect(Entity& parent, const std::string& name, float x, float y, float w, float h,
+                 bool takes = true) {
         Entity& e = parent.addChild(name);
         e.add<Box>(w, h).setXY(x, y);
         if (takes) {
@@ -105,20 +105,21 @@ TEST_P(PointerHits, FindTheTopmostVisibleArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PointerHits,
-    ::testing::Values(HitCase{"the button", Stage::wx(110), Stage::wy(105), "button"},
-                      HitCase{"a picture without an area lets it through", Stage::wx(130), Stage::wy(115), "button"},
-                      HitCase{"beside the button the back", Stage::wx(90), Stage::wy(105), "back"},
-                      HitCase{"a hidden sprite is passed", Stage::wx(310), Stage::wy(110), "under"},
-                      HitCase{"a transparent sprite is passed", Stage::wx(510), Stage::wy(110), "beneath"},
-                      HitCase{"a disabled area is passed", Stage::wx(710), Stage::wy(110), "below"},
-                      HitCase{"inside a turned and scaled child", Stage::wx(270), Stage::wy(330), "child"},
-                      HitCase{"outside it, the back", Stage::wx(330), Stage::wy(330), "back"},
-                      HitCase{"a hidden parent hides its children", Stage::wx(10), Stage::wy(410), "back"},
-                      HitCase{"the modal layer takes what is under it", Stage::wx(900), Stage::wy(500), "modal"},
-                      HitCase{"its own button is above it", Stage::wx(830), Stage::wy(430), "dialogButton"},
-                      HitCase{"the bar above the stage hits nothing", 640, 45, ""},
-                      HitCase{"the bar below the stage hits nothing", 640, 860, ""},
-                      HitCase{"the stage's last row still hits", 640, 809, "back"}),
+    ::testing::Values(
+        HitCase{"the button", Stage::wx(110), Stage::wy(105), "button"},
+        HitCase{"a picture without an area lets it through", Stage::wx(130), Stage::wy(115), "button"},
+        HitCase{"beside the button the back", Stage::wx(90), Stage::wy(105), "back"},
+        HitCase{"a hidden sprite is passed", Stage::wx(310), Stage::wy(110), "under"},
+        HitCase{"a transparent sprite is passed", Stage::wx(510), Stage::wy(110), "beneath"},
+        HitCase{"a disabled area is passed", Stage::wx(710), Stage::wy(110), "below"},
+        HitCase{"inside a turned and scaled child", Stage::wx(270), Stage::wy(330), "child"},
+        HitCase{"outside it, the back", Stage::wx(330), Stage::wy(330), "back"},
+        HitCase{"a hidden parent hides its children", Stage::wx(10), Stage::wy(410), "back"},
+        HitCase{"the modal layer takes what is under it", Stage::wx(900), Stage::wy(500), "modal"},
+        HitCase{"its own button is above it", Stage::wx(830), Stage::wy(430), "dialogButton"},
+        HitCase{"the bar above the stage hits nothing", 640, 45, ""},
+        HitCase{"the bar below the stage hits nothing", 640, 860, ""},
+        HitCase{"the stage's last row still hits", 640, 809, "back"}),
     [](const auto& info) { return gametest::paramName(info.param.what); });
 
 struct EventCase {
@@ -142,16 +143,21 @@ constexpr PointerInput M = PointerInput::Move, P = PointerInput::Press, R = Poin
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PointerEvents,
-    ::testing::Values(
-        EventCase{"moving on and off", {{M, {50, 50}}, {M, {60, 50}}, {M, {250, 50}}, {M, {150, 50}}},
-                  {"over a", "out a", "over b", "out b"}},
-        EventCase{"down and up on one area is a press", {{P, {50, 50}}, {R, {55, 50}}},
-                  {"over a", "down a", "up a", "press a"}},
-        EventCase{"a finger goes down where it never moved", {{P, {250, 50}}, {R, {250, 50}}},
-                  {"over b", "down b", "up b", "press b"}},
-        EventCase{"up elsewhere: the area pressed hears the up, no press",
-                  {{P, {50, 50}}, {M, {250, 50}}, {R, {250, 50}}}, {"over a", "down a", "out a", "over b", "up a"}},
-        EventCase{"down on nothing, up on an area: nothing pressed", {{P, {150, 50}}, {R, {50, 50}}}, {"over a"}}),
+    ::testing::Values(EventCase{"moving on and off",
+                                {{M, {50, 50}}, {M, {60, 50}}, {M, {250, 50}}, {M, {150, 50}}},
+                                {"over a", "out a", "over b", "out b"}},
+                      EventCase{"down and up on one area is a press",
+                                {{P, {50, 50}}, {R, {55, 50}}},
+                                {"over a", "down a", "up a", "press a"}},
+                      EventCase{"a finger goes down where it never moved",
+                                {{P, {250, 50}}, {R, {250, 50}}},
+                                {"over b", "down b", "up b", "press b"}},
+                      EventCase{"up elsewhere: the area pressed hears the up, no press",
+                                {{P, {50, 50}}, {M, {250, 50}}, {R, {250, 50}}},
+                                {"over a", "down a", "out a", "over b", "up a"}},
+                      EventCase{"down on nothing, up on an area: nothing pressed",
+                                {{P, {150, 50}}, {R, {50, 50}}},
+                                {"over a"}}),
     [](const auto& info) { return gametest::paramName(info.param.what); });
 
 TEST(Pointer, AnAreaDisposedByItsOwnDownHearsNothingMore) {
@@ -179,11 +185,7 @@ TEST(Pointer, ScriptLinesGoThroughTheLetterboxAndAreRecordedInDefaultWindowPixel
         EXPECT_EQ(s.events, (std::vector<std::string>{"over a", "out a"}));
         events = s.events;
     }
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-    }
+    const std::vector<std::string> lines = gametest::readLines(path);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "2 move 10 10");
     EXPECT_EQ(lines[2], "3 press 133.5 120");
@@ -195,18 +197,6 @@ TEST(Pointer, ScriptLinesGoThroughTheLetterboxAndAreRecordedInDefaultWindowPixel
     replay.driver.step(6);
     EXPECT_EQ(replay.events, events);
     std::filesystem::remove(path);
-}
-
-TEST(Pointer, ScriptLinesRefuseBadCoordinatesNamingTheLine) {
-    for (const char* text : {"1 press 10", "1 press a 10", "1 move 1 2 3", "1 release 5x 6", "1 press nan 1"}) {
-        std::istringstream in(std::string("# first\n") + text);
-        try {
-            KeyScript::parse(in, "keys.txt");
-            ADD_FAILURE() << text;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("keys.txt:2"), std::string::npos) << e.what();
-        }
-    }
 }
 
 }  // namespace

@@ -527,13 +527,7 @@ TEST_F(BattlePlay, WinningGateOneBeforeTheTutorialGotThereEndsItsBattleSteps) {
 
 // --- the pointer on the HUD's on-screen buttons ---
 
-// The window point at the centre of an entity's picture.
-std::pair<float, float> centreOf(const engine::Entity& e) {
-    const engine::Sprite* s = e.sprite();
-    float x = 0, y = 0;
-    engine::Pointer::toRoot(e, s ? s->naturalWidth() / 2 : 0, s ? s->naturalHeight() / 2 : 0, x, y);
-    return {x, y};
-}
+using gametest::centreOf;
 
 enum class HudButton { Left, Right, Ultimate, Skill1 };
 

@@ -4,10 +4,10 @@
 
 #include "game/GameContext.h"
 #include "game/movie/TextureImage.h"
+#include "game/scene/Prompt.h"
 #include "game/scene/loadout/CarriedPanel.h"
 #include "game/scene/loadout/ItemButton.h"
 #include "game/scene/loadout/ItemInfoPanel.h"
-#include "game/scene/Prompt.h"
 #include "tests/game/loadout/LoadoutWorld.h"
 #include "tests/support/ParamName.h"
 
@@ -22,15 +22,19 @@ struct SlotCase {
     const char* slotKey;  // "soldier" or "skill"
     const char* first;
     const char* second;
-    int pressed;  // slot 1 or 2
+    int pressed;          // slot 1 or 2
     const char* caption;  // the select button's word afterwards (the first item is shown)
 };
 
 class SlotPress : public loadout::LoadoutWorld, public ::testing::WithParamInterface<SlotCase> {
 protected:
-    std::string slot(int k) { return store.get(std::string(GetParam().slotKey) + std::to_string(k) + "ID").get<std::string>(); }
+    std::string slot(int k) {
+        return store.get(std::string(GetParam().slotKey) + std::to_string(k) + "ID").get<std::string>();
+    }
     ItemInfoPanel& panel() { return *scene().infoPanel; }
-    bool marked(int item) { return scene().btnArray[static_cast<std::size_t>(item)]->selectLabel->sprite()->visible; }
+    bool marked(int item) {
+        return scene().btnArray[static_cast<std::size_t>(item)]->selectLabel->sprite()->visible;
+    }
 };
 
 TEST_P(SlotPress, EmptiesTheSlotStoresItAndClearsTheMark) {
@@ -54,9 +58,11 @@ TEST_P(SlotPress, EmptiesTheSlotStoresItAndClearsTheMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SlotPress,
-    ::testing::Values(SlotCase{"soldier slot 1 held the shown soldier", "SoldierScene", "soldier", "s001", "s002", 1, "带兵"},
+    ::testing::Values(SlotCase{"soldier slot 1 held the shown soldier", "SoldierScene", "soldier", "s001",
+                               "s002", 1, "带兵"},
                       SlotCase{"soldier slot 2", "SoldierScene", "soldier", "s001", "s002", 2, "收兵"},
-                      SlotCase{"skill slot 1 held the shown skill", "SkillScene", "skill", "e004", "e005", 1, "选择"},
+                      SlotCase{"skill slot 1 held the shown skill", "SkillScene", "skill", "e004", "e005", 1,
+                               "选择"},
                       SlotCase{"skill slot 2", "SkillScene", "skill", "e004", "e005", 2, "取消"}),
     [](const auto& info) { return gametest::paramName(info.param.what); });
 
