@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "XvfbScreen.h"
 #include "tests/support/TestOutput.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Driver.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "engine/core/PointerArea.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/SdlBackend.h"
 #include "game/Main.h"
@@ -180,6 +182,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A DISPLAY naming no X server: SDL would fall back to a driver that shows
 // nothing; the game says so instead of running unseen.
+// The mouse of the X server on a full-screen window 1280x960, the stage
+// letterboxed into it with bars of 120 pixels above and below: an area of
+// the stage hears the pointer come, go down and up, a press in a bar nothing.
+TEST_F(Window, TheMouseReachesTheStageThroughTheLetterbox) {
+    engine::Options o;
+    o.fullscreen = true;
+    open(1280, 960, o);
+    if (!driver) return;
+    auto& stage = driver->root().add<engine::FillSprite>(0x000000, 960, 540);
+    stage.scissor = engine::Rect{0, 0, 960, 540};
+    driver->app().resize.connect(driver->root().scope(), [] { Main::OnResize(); });
+    Main::OnResize();
+    std::vector<std::string> events;
+    for (const char* name : {"back", "button"}) {
+        engine::Entity& e = driver->root().addChild(name);
+        const bool back = std::string(name) == "back";
+        e.add<engine::FillSprite>(kRed, back ? 960 : 150, back ? 540 : 75).setXY(back ? 0 : 300, back ? 0 : 200);
+        auto& area = e.add<engine::PointerArea>();
+        const std::string n = name;
+        area.over.connect(e.scope(), [&events, n] { events.push_back("over " + n); });
+        area.out.connect(e.scope(), [&events, n] { events.push_back("out " + n); });
+        area.down.connect(e.scope(), [&events, n] { events.push_back("down " + n); });
+        area.press.connect(e.scope(), [&events, n] { events.push_back("press " + n); });
+    }
+    driver->step(4);
+    events.clear();  // the server's pointer starts at the screen's centre
+    // Stage (375, 237) is (500, 436) on the screen; (640, 60) lies in the bar above.
+    auto at = [&](int x, int y, int down) {
+        screen.moveMouse(x, y);
+        driver->step(3);
+        if (down < 0) return;
+        screen.mouseButton(true);
+        driver->step(3);
+        screen.mouseButton(false);
+        driver->step(3);
+    };
+    at(500, 436, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"out back", "over button", "down button", "press button"}));
+    events.clear();
+    at(640, 60, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"out button"}));
+    events.clear();
+    at(100, 800, -1);
+    EXPECT_EQ(events, (std::vector<std::string>{"over back"}));
+    events.clear();
+
+    // A touch screen's first finger is the pointer, a second one is ignored,
+    // and a lifted finger leaves nothing under the pointer.
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / 1280;
+        e.tfinger.y = y / 960;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 7, 500, 436);
+    finger(SDL_FINGERDOWN, 8, 100, 800);
+    finger(SDL_FINGERUP, 8, 100, 800);
+    finger(SDL_FINGERUP, 7, 505, 440);
+    driver->step(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"out back", "over button", "down button", "press button",
+                                                "out button"}));
+}
+
 TEST(NoDisplay, IsAnErrorThatPointsAtHeadless) {
     setenv("DISPLAY", ":59999", 1);
     unsetenv("WAYLAND_DISPLAY");

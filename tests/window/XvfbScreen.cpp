@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -70,6 +71,16 @@ void XvfbScreen::stop() {
         waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+}
+
+void XvfbScreen::moveMouse(int x, int y) const {
+    XTestFakeMotionEvent(conn_, -1, x, y, CurrentTime);
+    XSync(conn_, False);
+}
+
+void XvfbScreen::mouseButton(bool down) const {
+    XTestFakeButtonEvent(conn_, 1, down ? True : False, CurrentTime);
+    XSync(conn_, False);
 }
 
 XvfbScreen::Shot XvfbScreen::grab() const {

@@ -32,6 +32,11 @@ public:
     };
     Shot grab() const;
 
+    // The mouse as a player moves it: to a point of the screen, its left
+    // button down or up there (through the server's test extension).
+    void moveMouse(int x, int y) const;
+    void mouseButton(bool down) const;
+
     // Presented frames reach the screen once SDL's own connection is flushed.
     static void flush(SDL_Window* window);
 
