@@ -102,6 +102,15 @@ TEST_F(LoadoutPointer, APressUnderAnOpenDialogReachesNothingBeneath) {
     EXPECT_EQ(store.get("soldier1ID"), "-1");
 }
 
+TEST_F(LoadoutPointer, AToastLetsThePointerThrough) {
+    store.set("soldier1ID", "s001");
+    open("SoldierScene");
+    Prompt::popup("体力不足！");
+    driver.step(20);
+    tapOn(*scene().infoPanel->iconPanel->sBtn1->getSprite()->owner());
+    EXPECT_EQ(store.get("soldier1ID"), "-1");
+}
+
 TEST_F(LoadoutPointer, HoveringFocusesAButtonInLooksOnlyAndTheRemoteGoesOnFromTheGroup) {
     open("SoldierScene");
     KeyboardButton* upgrade = scene().infoPanel->upgradeBtn;

@@ -208,6 +208,18 @@ TEST_F(NamingTutorial, MaskPressesLeadThrough) {
     EXPECT_EQ(stored("roleName"), "旧名");
 }
 
+// The sound picture lies over its switch and lets the pointer through to it.
+TEST_F(Settings, ThePointerPressesTheSoundSwitchThroughItsPicture) {
+    open();
+    tapAt(642, 303);
+    EXPECT_EQ(stored("soundOpen"), false);
+    EXPECT_EQ(setup().soundFace->info->name, "setup/soundClose");
+    tapAt(642, 303);
+    EXPECT_EQ(stored("soundOpen"), true);
+    // The OK group keeps its own button for the remote.
+    EXPECT_EQ(focusedIn(setup().kbg4), setup().tutConfirmBtnPool);
+}
+
 // The naming step by the pointer: the mask takes presses outside its clear
 // rectangle and runs the sub-step; what shows through the rectangle takes its own.
 struct NamingPress {
