@@ -66,7 +66,10 @@ void App::setStageSize(int w, int h) {
 void App::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
-    if (hidden) keyboard_.releaseAll();
+    if (hidden) {
+        keyboard_.releaseAll();
+        guarded("pointer handler", [this] { pointer_.cancel(); });
+    }
     guarded("hidden", [this, hidden] { hiddenChanged.emit(hidden); });
     lastFrameMs_ = -1;
 }

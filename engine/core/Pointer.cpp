@@ -122,4 +122,12 @@ void Pointer::leave() {
     setOver(nullptr);
 }
 
+void Pointer::cancel() {
+    downAt_ = false;
+    PointerArea* pressed = down_.get();
+    down_.reset();
+    if (pressed) pressed->up.emit();
+    setOver(nullptr);
+}
+
 }  // namespace engine

@@ -22,6 +22,9 @@ public:
     void release(Entity& root, float x, float y);
     // The pointer left the window (or a finger was lifted): nothing is under it.
     void leave();
+    // The app was hidden: a pointer that is down goes up where it is, without
+    // a press, and nothing is under it any more.
+    void cancel();
 
     static PointerArea* hit(Entity& root, float x, float y);
     // The point in an entity's own coordinates, or false when some sprite on

@@ -170,6 +170,16 @@ TEST(Pointer, AnAreaDisposedByItsOwnDownHearsNothingMore) {
     EXPECT_EQ(s.events, (std::vector<std::string>{"over a", "down a"}));
 }
 
+TEST(Pointer, HidingTheAppLetsAPointerThatIsDownGoUpWithoutAPress) {
+    Stage s;
+    s.rect(s.driver.root(), "a", 0, 0, 100, 100);
+    s.driver.app().platformPointer(P, Stage::wx(50), Stage::wy(50));
+    s.driver.app().setHidden(true);
+    s.driver.app().setHidden(false);
+    s.driver.app().platformPointer(R, Stage::wx(50), Stage::wy(50));
+    EXPECT_EQ(s.events, (std::vector<std::string>{"over a", "down a", "up a", "out a", "over a"}));
+}
+
 TEST(Pointer, ScriptLinesGoThroughTheLetterboxAndAreRecordedInDefaultWindowPixels) {
     const std::string path = gametest::testOutputDir() + "/pointer.rec";
     std::vector<std::string> events;
