@@ -76,15 +76,7 @@ SDL_BlendMode SdlGraphics::sdlBlend(BlendMode mode) const {
         case BlendMode::Normal: return SDL_BLENDMODE_BLEND;
         case BlendMode::Add: return SDL_BLENDMODE_ADD;
         case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
-        case BlendMode::Screen:
-            if (!ctx_->screenBlend) {
-                static bool said = false;
-                if (!said) {
-                    said = true;
-                    logWarn("this renderer has no screen blending; screen draws as add");
-                }
-            }
-            return ctx_->screenMode;
+        case BlendMode::Screen: return ctx_->screenMode;
     }
     return SDL_BLENDMODE_BLEND;
 }
