@@ -548,15 +548,38 @@ void PackWriter::menu() {
     for (int k = 0; k < 5; ++k) pg.roundRectStroke(k, k, 290 - 2 * k, 210 - 2 * k, 18, 1.5, kGold.withAlpha(80 + 40 * k));
     pg.roundRectStroke(5, 5, 280, 200, 14, 3, Rgba(255, 245, 170));
     s.image("shop/panelGlow", pg);
-    Symbol goods[] = {Symbol::Chest, Symbol::Coin, Symbol::Coin, Symbol::Jade, Symbol::Jade, Symbol::Potion};
+    // A good's picture stands in the card's left column, below the title and
+    // left of the button face the card puts in its middle.
     for (int g = 2; g <= 7; ++g) {
-        Canvas c(110, 150);
-        c.roundRectGradient(0, 0, 110, 150, 14, Rgba(250, 235, 200), Rgba(210, 180, 130));
-        ui_.drawSymbol(c, 55, 70, 36, goods[g == 7 ? 0 : g - 1]);
-        if (g == 3 || g == 5) ui_.drawSymbol(c, 75, 95, 22, goods[g - 1]);
+        Canvas c(52, 175);
+        c.roundRectGradient(0, 62, 50, 88, 10, Rgba(250, 235, 200), Rgba(210, 180, 130));
+        c.roundRectStroke(0, 62, 50, 88, 10, 1.5, Rgba(150, 110, 70));
+        const double cx = 25, cy = 110;
+        auto envelope = [&](int coins) {
+            c.roundRect(8, 78, 34, 50, 5, Rgba(80, 10, 10));
+            c.roundRect(9.5, 79.5, 31, 47, 4, Rgba(215, 40, 35));
+            c.line(10, 90, 25, 100, 2, Rgba(150, 20, 20));
+            c.line(40, 90, 25, 100, 2, Rgba(150, 20, 20));
+            for (int k = 0; k < coins; ++k) ui_.drawSymbol(c, 25, 136 - 8 * k, 10, Symbol::Coin);
+        };
+        switch (g) {
+            case 7: ui_.drawSymbol(c, cx, cy, 20, Symbol::Chest); break;   // the novice pack
+            case 2: ui_.drawSymbol(c, cx, cy, 20, Symbol::Potion); break;  // stamina
+            case 3: ui_.drawSymbol(c, cx, cy, 16, Symbol::Jade); break;
+            case 4:
+                ui_.drawSymbol(c, cx - 8, cy + 12, 13, Symbol::Jade);
+                ui_.drawSymbol(c, cx + 8, cy + 12, 13, Symbol::Jade);
+                ui_.drawSymbol(c, cx, cy - 8, 13, Symbol::Jade);
+                break;
+            case 5: envelope(1); break;
+            default: envelope(3); break;
+        }
         s.image("shop/good" + std::to_string(g), c);
     }
-    s.image("shop/forsale", ui_.plate(90, 36, Rgba(220, 50, 30), "特惠"));
+    // The tag sits right of the novice pack's text, which runs under its left part.
+    Canvas sale(112, 32);
+    sale.draw(ui_.plate(60, 28, Rgba(220, 50, 30), "特惠"), 50, 2);
+    s.image("shop/forsale", sale);
     s.write(dir);
     sheets_.insert("menu/menu2");
 }
