@@ -330,10 +330,17 @@ void PackWriter::menu() {
     // Top bar.
     s.image("expBarBg", ui_.bar(8, 12, Rgba(40, 30, 30), Rgba(70, 55, 50)));
     s.image("expBar", ui_.bar(8, 12, Rgba(140, 230, 255), Rgba(40, 130, 220)));
-    Canvas headBg(120, 110);
+    // The portrait's backing, with the level's badge out on its right (the
+    // portrait and its frame cover the rest).
+    Canvas headBg(144, 110);
     headBg.roundRectGradient(0, 0, 120, 110, 20, Rgba(120, 80, 50), Rgba(60, 35, 20));
     headBg.roundRectStroke(2, 2, 116, 106, 18, 4, kGold);
+    headBg.roundRect(98, 48, 44, 36, 10, kGold);
+    headBg.roundRectGradient(100, 50, 40, 32, 9, Rgba(150, 40, 30), Rgba(90, 20, 15));
     s.image("headBg", headBg);
+    Canvas powerIcon(28, 28);
+    ui_.drawSymbol(powerIcon, 14, 14, 12, Symbol::Heart);
+    s.image("powerIcon", powerIcon);
     s.image("headNameBg", ui_.plate(150, 32, Rgba(70, 45, 30)));
     s.image("headStar", ui_.symbol(30, 30, Symbol::Star));
     for (int h = 0; h < 3; ++h) s.image("heroIcon" + std::to_string(h), portrait(50, 50, heroLook(h + 1), false, blue));
