@@ -419,11 +419,17 @@ void PackWriter::menu() {
     s.image("map/star2", ui_.symbol(30, 30, Symbol::StarEmpty));
     s.image("map/prevMap", ui_.arrow(60, 80, Symbol::Left, kGold));
     s.image("map/nextMap", ui_.arrow(60, 80, Symbol::Right, kGold));
-    s.image("map/btn_start1", ui_.button(170, 76, "开始战斗", false, Rgba(200, 70, 30)));
-    s.image("map/btn_start2", ui_.button(170, 76, "开始战斗", true, Rgba(200, 70, 30)));
-    s.image("map/btn_back1", ui_.button(150, 70, "返回", false, blue));
-    s.image("map/btn_back2", ui_.button(150, 70, "返回", true, blue));
-    s.image("map/task", ui_.caption("任务：", 26, Rgba(120, 50, 20), Rgba(90, 30, 10), Rgba(255, 240, 200)));
+    // The start panel draws the stamina cost "-6" at (546, 376) over Start's
+    // left part (Start is centred at 575, 186 wide): its caption keeps right of it.
+    s.image("map/btn_start1", ui_.button(186, 76, "开始战斗", false, Rgba(200, 70, 30), 90));
+    s.image("map/btn_start2", ui_.button(186, 76, "开始战斗", true, Rgba(200, 70, 30), 90));
+    s.image("map/btn_back1", ui_.button(140, 70, "返回", false, blue));
+    s.image("map/btn_back2", ui_.button(140, 70, "返回", true, blue));
+    // Centred at (470, 270): inside the panel's border and left of the first star.
+    Canvas task(60, 30);
+    Canvas taskCaption = ui_.caption("任务：", 17, Rgba(120, 50, 20), Rgba(90, 30, 10), Rgba(255, 240, 200));
+    task.draw(taskCaption, 2 + std::max(0, (46 - taskCaption.width()) / 2), (30 - taskCaption.height()) / 2);
+    s.image("map/task", task);
     for (int k = 1; k <= 2; ++k) {
         Canvas c(106, 106);
         c.circle(53, 53, 50, Rgba(50, 30, 20));
@@ -786,8 +792,10 @@ void PackWriter::battle() {
     for (auto [key, cap] : {std::pair{"ui1/resumeBtn", "继续游戏"}, std::pair{"ui1/restartBtn", "重新开始"}, std::pair{"ui1/back2Btn", "返回主城"},
                             std::pair{"ui1/backBtn", "返回主城"}, std::pair{"ui1/revivalBtn", "复活"}}) {
         bool small = std::string(key) == "ui1/backBtn" || std::string(key) == "ui1/revivalBtn";
-        s.image(std::string(key) + "1", ui_.button(small ? 160 : 230, 60, cap, false, small ? green : red));
-        s.image(std::string(key) + "2", ui_.button(small ? 160 : 230, 60, cap, true, small ? green : red));
+        // Restart's cost (a heart at 420 and "-6" at 455, the button centred at 480) stays uncovered.
+        const int captionLeft = std::string(key) == "ui1/restartBtn" ? 122 : 0;
+        s.image(std::string(key) + "1", ui_.button(small ? 160 : 230, 60, cap, false, small ? green : red, captionLeft));
+        s.image(std::string(key) + "2", ui_.button(small ? 160 : 230, 60, cap, true, small ? green : red, captionLeft));
     }
     Canvas stamina(24, 24);
     ui_.drawSymbol(stamina, 12, 12, 10, Symbol::Heart);

@@ -363,7 +363,7 @@ const std::vector<Road>& roads() {
              w.snap("battle-skill");
              w.until([&] { return scene.ui->comboNum >= 2; }, 600, "a combo");
              w.snap("battle-combo");
-             w.key("Back", 20);
+             w.key("Back", 80);
              w.snap("battle-pause");
          }},
         {"general",
