@@ -791,11 +791,14 @@ void PackWriter::battle() {
     s.image("ui1/pauseLabel", ui_.caption("暂停", 40, Rgba(255, 240, 170), kGold));
     for (auto [key, cap] : {std::pair{"ui1/resumeBtn", "继续游戏"}, std::pair{"ui1/restartBtn", "重新开始"}, std::pair{"ui1/back2Btn", "返回主城"},
                             std::pair{"ui1/backBtn", "返回主城"}, std::pair{"ui1/revivalBtn", "复活"}}) {
-        bool small = std::string(key) == "ui1/backBtn" || std::string(key) == "ui1/revivalBtn";
+        // The loss dialog puts revive at -90 and home ("ui1/back2Btn") at 90 above
+        // its frame's bottom border at 160; the pause window stacks the long ones 70 apart.
+        const bool small = std::string(key) == "ui1/backBtn" || std::string(key) == "ui1/revivalBtn";
+        const int w = std::string(key) == "ui1/revivalBtn" ? 150 : small ? 160 : 190, h = 46;
         // Restart's cost (a heart at 420 and "-6" at 455, the button centred at 480) stays uncovered.
-        const int captionLeft = std::string(key) == "ui1/restartBtn" ? 122 : 0;
-        s.image(std::string(key) + "1", ui_.button(small ? 160 : 230, 60, cap, false, small ? green : red, captionLeft));
-        s.image(std::string(key) + "2", ui_.button(small ? 160 : 230, 60, cap, true, small ? green : red, captionLeft));
+        const int captionLeft = std::string(key) == "ui1/restartBtn" ? 96 : 0;
+        s.image(std::string(key) + "1", ui_.button(w, h, cap, false, small ? green : red, captionLeft));
+        s.image(std::string(key) + "2", ui_.button(w, h, cap, true, small ? green : red, captionLeft));
     }
     Canvas stamina(24, 24);
     ui_.drawSymbol(stamina, 12, 12, 10, Symbol::Heart);
@@ -889,7 +892,8 @@ void PackWriter::battle() {
     s.image("ui1/star3_1", ui_.symbol(60, 60, Symbol::Star));
     s.image("ui1/star2_2", ui_.symbol(60, 60, Symbol::StarEmpty));
     s.image("ui1/star3_2", ui_.symbol(60, 60, Symbol::StarEmpty));
-    s.image("ui1/txtBg", ui_.plate(380, 50, Rgba(50, 35, 25)));
+    // Centred at 20 in the loss dialog, whose frame is 416 wide: inside its border.
+    s.image("ui1/txtBg", ui_.plate(336, 50, Rgba(50, 35, 25)));
     s.image("ui1/soldierIcon", ui_.icon(48, 48, Symbol::Shield, blue));
     s.image("ui1/weaponIcon", ui_.icon(48, 48, Symbol::Spear, red));
     s.image("ui1/skillIcon", ui_.icon(48, 48, Symbol::Lightning, purple));

@@ -380,33 +380,37 @@ const std::vector<Road>& roads() {
          }},
         {"result",
          [] {
+             // The dialog comes 4 s after the end is decided.
+             auto dialog = [](Walk& w, GameScene& scene, bool win) {
+                 scene.showResultDialog(win);
+                 w.wait(5 * 60);
+             };
              {
                  // A first clear of gate 6 that brings a level.
                  Walk w(with(returning(5, 2), {{"heroLevel", 3}, {"exp", 140}}));
                  GameScene& scene = w.enterBattle(6);
                  w.wait(180);
-                 scene.showResultDialog(true);
-                 w.wait(150);
+                 dialog(w, scene, true);
                  w.snap("result-win-first-clear");
                  w.wait(240);
                  w.snap("result-win-level-up");
              }
              {
                  Walk w(with(returning(), {{"coin", 20}}));
-                 GameScene& scene = w.enterBattle(4);
+                 GameScene& scene = w.enterBattle(2);
                  w.wait(180);
-                 scene.showResultDialog(false);
-                 w.wait(150);
+                 dialog(w, scene, false);
                  w.snap("result-loss-revive");
                  w.key("Enter", 10);
                  w.snap("result-loss-revive-toast");
+                 w.wait(50);
+                 w.snap("result-loss-revive-toast-late");
              }
              {
                  Walk w(returning());
-                 GameScene& scene = w.enterBattle(2);
+                 GameScene& scene = w.enterBattle(4);
                  w.wait(180);
-                 scene.showResultDialog(false);
-                 w.wait(150);
+                 dialog(w, scene, false);
                  w.snap("result-loss-protect");
              }
          }},
