@@ -781,7 +781,11 @@ void PackWriter::battle() {
     s.image("battleStart2", ui_.plate(600, 90, Rgba(170, 40, 30), "战斗开始"));
     s.image("battleStart1", ui_.plate(600, 90, Rgba(60, 40, 30), "击退敌军 守住城门"));
     s.image("dialogBG", ui_.panel(136, 100, {60, 48, 15, 4}, Rgba(40, 30, 25, 235), Rgba(200, 150, 60)));
-    s.image("me", portrait(170, 200, heroLook(1), false, Rgba(60, 90, 150)));
+    // The story places the player's line at 50 + this picture's width, the
+    // picture itself at 80: its right 40 pixels stay clear for the text.
+    Canvas me(210, 200);
+    me.draw(portrait(170, 200, heroLook(1), false, Rgba(60, 90, 150)), 0, 0);
+    s.image("me", me);
     const char* gens[] = {"xuchu", "xiahoudun", "zhangliao", "lvbu"};
     for (int g = 0; g < 4; ++g) {
         s.image("h00" + std::to_string(g + 2), portrait(135, 190, generalLook(gens[g]), true, Rgba(150, 50, 40)));
@@ -868,7 +872,11 @@ void PackWriter::battle() {
     ready.glow(20, 20, 20, kGold);
     ready.star(20, 20, 12, 5, Rgba(255, 255, 220));
     s.image("skillBtnIcon", ready);
-    s.image("comboBg", ui_.plate(160, 80, Rgba(120, 40, 20), "连击"));
+    // The count is drawn from 6 above the plate's middle down: "连击" stays in the top strip.
+    Canvas combo = ui_.plate(160, 80, Rgba(120, 40, 20));
+    Canvas comboCaption = ui_.caption("连击", 22, Rgba(255, 245, 210), Rgba(240, 200, 120));
+    combo.draw(comboCaption, (160 - comboCaption.width()) / 2, std::max(2, (32 - comboCaption.height()) / 2 + 2));
+    s.image("comboBg", combo);
     s.image("oprationType1", ui_.plate(300, 60, Rgba(40, 30, 25), "←→ 移动  ↑↓ 技能  OK 大招"));
     // Result dialog.
     s.image("ui1/expBarBg", ui_.bar(8, 12, Rgba(40, 30, 30), Rgba(70, 55, 50)));
