@@ -21,6 +21,7 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
+#include "game/battle/Building.h"
 #include "game/battle/Hero.h"
 #include "game/battle/ui/BattleResult.h"
 #include "game/battle/ui/BattleUI.h"
@@ -365,6 +366,27 @@ const std::vector<Road>& roads() {
              w.snap("battle-combo");
              w.key("Back", 80);
              w.snap("battle-pause");
+         }},
+        {"castle",
+         [] {
+             // The hero stops 140 short of the enemy castle's middle, in sight before its gatehouse.
+             Walk w(returning());
+             GameScene& scene = w.enterBattle(7);
+             w.wait(200);
+             Hero* hero = scene.mainRole.get();
+             if (!hero) throw Unreached{"castle: no hero"};
+             // Past the towers: only the castle still blocks the lane.
+             Building* castle = nullptr;
+             for (const auto& h : scene.ObjectArr)
+                 if (auto* b = dynamic_cast<Building*>(h.get()); b && b->camp == -1) {
+                     if (b->subType == "castle") castle = b;
+                     else b->bObstruct = false;
+                 }
+             if (!castle) throw Unreached{"castle: gate 7 has no enemy castle"};
+             scene.walkLine = castle->getWalkLine();
+             hero->x.set(scene.walkLine);
+             w.wait(40);
+             w.snap("battle-at-enemy-castle");
          }},
         {"general",
          [] {
