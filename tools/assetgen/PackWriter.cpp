@@ -505,7 +505,7 @@ void PackWriter::menu() {
         ic.circle(56, 24, 5, wl.tassel);
         s.image("weapon/icon/weaponIcon" + n, ic);
         s.image("weapon/icon/weaponIcon" + n + "_2", ic.greyed());
-        s.image("weapon/name/weaponName" + n, ui_.plate(160, 46, Rgba(120, 40, 30), weaponNames[w - 1]));
+        s.image("weapon/name/weaponName" + n, ui_.plate(160, 38, Rgba(120, 40, 30), weaponNames[w - 1]));
         Canvas ph(250, 200);
         ph.roundRectGradient(0, 0, 250, 200, 16, Rgba(60, 50, 70), Rgba(25, 20, 30));
         ph.glow(125, 100, 110, wl.head.withAlpha(120));
@@ -517,10 +517,20 @@ void PackWriter::menu() {
     }
     s.image("weapon/efc_ui_guang", ui_.glowDisc(128, Rgba(255, 250, 220, 230)));
     // Soldier screen.
-    Canvas des(200, 300);
-    des.roundRectGradient(0, 0, 200, 300, 14, kParchment, Rgba(200, 180, 140));
-    des.draw(ui_.caption("兵种说明", 28, Rgba(90, 40, 15), Rgba(60, 25, 10), Rgba(255, 240, 200)), 40, 20);
-    for (int k = 0; k < 6; ++k) des.fillRect(24, 80 + k * 32, 152, 3, Rgba(150, 120, 80));
+    // Centred at (150, 200): below the top bar and left of the info panel at 385.
+    Canvas des(260, 168);
+    des.roundRectGradient(0, 0, 260, 168, 14, kParchment, Rgba(200, 180, 140));
+    des.roundRectStroke(1, 1, 258, 166, 14, 2, Rgba(150, 110, 70));
+    Canvas desTitle = ui_.caption("兵种说明", 24, Rgba(90, 40, 15), Rgba(60, 25, 10), Rgba(255, 240, 200));
+    des.draw(desTitle, (260 - desTitle.width()) / 2, 8);
+    des.fillRect(20, 44, 220, 2, Rgba(150, 120, 80));
+    const char* kinds[][2] = {{"枪兵", "近身刺杀，攻守均衡"}, {"弓兵", "远处放箭，射程最远"}, {"盾兵", "血厚防高，攻击最强"}};
+    for (int k = 0; k < 3; ++k) {
+        TextStyle ink;
+        ink.top = ink.bottom = Rgba(70, 35, 15);
+        des.draw(ui_.caption(kinds[k][0], 20, Rgba(160, 40, 20), Rgba(120, 25, 10), Rgba(255, 240, 200)), 16, 54 + k * 36);
+        des.draw(tp_.text(kinds[k][1], 17, ink), 70, 58 + k * 36);
+    }
     s.image("soldier/soldierDes", des);
     Gear sgear[] = {Gear::Spear, Gear::Bow, Gear::ShieldSword};
     const char* sname[] = {"枪兵", "弓兵", "盾兵"};
