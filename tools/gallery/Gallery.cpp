@@ -281,10 +281,12 @@ const std::vector<Road>& roads() {
          }},
         {"naming",
          [] {
-             Walk w(with(returning(0, 1), {{"curTutStep", 7}, {"roleName", ""}}));
+             // The home screen of the tutorial opens the settings after a second.
+             Walk w(with(returning(1, 1), {{"curTutStep", 8}, {"roleName", ""}}));
              w.title();
-             w.ctx().enterSetupScene(false);
-             w.screen("SetupScene");
+             w.ctx().enterHomeScene(false);
+             w.screen("HomeScene");
+             w.screen("SetupScene", 300);
              w.wait(60);
              w.snap("naming-1-welcome");
              w.key("Enter", 60);
