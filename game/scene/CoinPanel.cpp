@@ -81,8 +81,9 @@ void CoinPanel::onAdded() {
     SaveData& save = *ctx_.saveData;
 
     // Experience track, fill and numbers.
-    // The track starts right of the level badge beside the portrait.
-    constexpr double kExpX = 152, kExpY = 66;
+    // The track starts right of the level badge beside the portrait, high
+    // enough that the map's stars of a top gate stay clear of it.
+    constexpr double kExpX = 152, kExpY = 54;
     auto& track = bar.addChild("expBarBg").add<MyPatternSprite>(menu.getTexture("expBarBg"));
     track.setSize(kExpTrackWidth, track.height.get());
     track.setXY(kExpX, kExpY);
@@ -98,7 +99,7 @@ void CoinPanel::onAdded() {
     // Portrait frame, level, portrait.
     MenuShell::picture(bar, menu, "headBg", 8, 4, false);
     // On the badge right of the portrait's frame, which would cover it.
-    auto& level = text(bar, "heroLevel", ctx_.font_head_lv, "", 146, 56);
+    auto& level = text(bar, "heroLevel", ctx_.font_head_lv, "", 146, 48);
     setRight(level, std::to_string(heroLevel));
     const std::string portrait = Utils::portraitName(save.get_userPortraitId());
     MenuShell::picture(bar, *ctx_.commonPackAsset, portrait, 62, 56);

@@ -103,6 +103,16 @@ Frames place(const Frames& in, int ownX, int ownY, int w, int h, int ax, int ay)
     return out;
 }
 
+// The game's name on its plate, on `behind` outside the rounded corners.
+Canvas gameLogo(UiArt& ui, Rgba behind) {
+    Canvas logo(500, 300, behind);
+    logo.roundRectGradient(0, 0, 500, 300, 40, Rgba(150, 30, 25), Rgba(70, 15, 10));
+    logo.roundRectStroke(6, 6, 488, 288, 36, 6, kGold);
+    Canvas t = ui.caption("三国城门", 96, Rgba(255, 240, 170), Rgba(240, 170, 50));
+    logo.draw(t, (500 - t.width()) / 2, (300 - t.height()) / 2);
+    return logo;
+}
+
 }  // namespace
 
 PackWriter::PackWriter(fs::path out, fs::path sourceRoot, TextPainter& painter, std::set<char32_t> textChars)
@@ -204,12 +214,7 @@ void PackWriter::bootstrap() {
     o.allowTurned = true;
     SheetWriter s("preloading", o);
     s.animation("dummy", EffectArt::blank(), Trim::None);
-    Canvas logo(500, 300);
-    logo.roundRectGradient(0, 0, 500, 300, 40, Rgba(150, 30, 25), Rgba(70, 15, 10));
-    logo.roundRectStroke(6, 6, 488, 288, 36, 6, kGold);
-    Canvas t = ui_.caption("三国城门", 96, Rgba(255, 240, 170), Rgba(240, 170, 50));
-    logo.draw(t, (500 - t.width()) / 2, (300 - t.height()) / 2);
-    s.image("preloadingLogo", logo);
+    s.image("preloadingLogo", gameLogo(ui_, Rgba(0, 0, 0, 0)));
     s.image("preloadingTxt", ui_.caption("正在加载...", 36, kCream, Rgba(240, 210, 150)));
     s.image("glow", ui_.glowDisc(420, Rgba(255, 230, 150, 200)));
     s.image("startBtn1", ui_.button(260, 90, "开始游戏", false));
@@ -335,8 +340,8 @@ void PackWriter::menu() {
     Canvas headBg(144, 110);
     headBg.roundRectGradient(0, 0, 120, 110, 20, Rgba(120, 80, 50), Rgba(60, 35, 20));
     headBg.roundRectStroke(2, 2, 116, 106, 18, 4, kGold);
-    headBg.roundRect(98, 48, 44, 36, 10, kGold);
-    headBg.roundRectGradient(100, 50, 40, 32, 9, Rgba(150, 40, 30), Rgba(90, 20, 15));
+    headBg.roundRect(98, 40, 44, 36, 10, kGold);
+    headBg.roundRectGradient(100, 42, 40, 32, 9, Rgba(150, 40, 30), Rgba(90, 20, 15));
     s.image("headBg", headBg);
     Canvas powerIcon(28, 28);
     ui_.drawSymbol(powerIcon, 14, 14, 12, Symbol::Heart);
@@ -407,7 +412,9 @@ void PackWriter::menu() {
                                              st == 3 ? Rgba(110, 110, 110) : kRed, false, 0);
             IRect b = tower.opaqueBounds();
             Canvas cut = tower.crop(b);
-            int w = tw == 1 ? 100 : 130, h = 150;
+            // Centred on its place at scale 0.75: the third gate of chapter 3 stands at
+            // (417, 403), whose foot must end above the chapter dots at y 460.
+            int w = tw == 1 ? 86 : 130, h = tw == 1 ? 124 : 150;
             Canvas c(w, h);
             if (st == 2) c.glow(w / 2.0, h / 2.0, w * 0.7, Rgba(255, 230, 120, 230));
             c.drawScaled(st == 3 ? cut.greyed() : cut, 4, 4, w - 8, h - 8);
@@ -625,11 +632,8 @@ void PackWriter::common() {
     fs::create_directories(dir / "loading");
     fs::create_directories(dir / "tut");
     ui_.glowDisc(360, Rgba(255, 230, 150, 200)).savePng((dir / "loading/glow.png").string());
-    Canvas logo(500, 300, Rgba(90, 20, 15));
-    logo.roundRectGradient(10, 10, 480, 280, 30, Rgba(160, 40, 30), Rgba(80, 15, 10));
-    Canvas t = ui_.caption("三国城门", 96, Rgba(255, 240, 170), Rgba(240, 170, 50));
-    logo.draw(t, (500 - t.width()) / 2, (300 - t.height()) / 2);
-    logo.saveJpg((dir / "loading/preloadingLogo.jpg").string());
+    // A JPEG has no transparency: its corners are the loading screen's black.
+    gameLogo(ui_, Rgba(0, 0, 0)).saveJpg((dir / "loading/preloadingLogo.jpg").string());
     ui_.caption("正在加载...", 36, kCream, Rgba(240, 210, 150)).savePng((dir / "loading/preloadingTxt.png").string());
     // Tutorial arrow: points down, its tip at the bottom middle.
     Canvas arrow(60, 80);
@@ -831,9 +835,10 @@ void PackWriter::battle() {
     s.image("headMissionIcon", ui_.symbol(36, 36, Symbol::Flag));
     s.image("pauseBtn1", ui_.roundButton(60, Symbol::Pause, false, blue));
     s.image("pauseBtn2", ui_.roundButton(60, Symbol::Pause, true, blue));
-    Canvas bossBg(320, 90);
-    bossBg.roundRectGradient(0, 0, 320, 90, 14, Rgba(90, 30, 25, 220), Rgba(40, 10, 10, 220));
-    bossBg.roundRectStroke(1, 1, 318, 88, 14, 2, kGold);
+    // Placed at (-160, -45) around the panel's middle; the HP text runs from 28 to about 52.
+    Canvas bossBg(320, 104);
+    bossBg.roundRectGradient(0, 0, 320, 104, 14, Rgba(90, 30, 25, 220), Rgba(40, 10, 10, 220));
+    bossBg.roundRectStroke(1, 1, 318, 102, 14, 2, kGold);
     s.image("bossBg", bossBg);
     Canvas hpBgBoss(234, 25);
     hpBgBoss.roundRect(0, 0, 234, 25, 6, Rgba(30, 20, 15, 230));
@@ -897,8 +902,14 @@ void PackWriter::battle() {
     s.image("ui1/coin2", ui_.symbol(36, 36, Symbol::Jade));
     s.image("ui1/coin1Small", ui_.symbol(24, 24, Symbol::Coin));
     s.image("ui1/coinBg", ui_.plate(160, 40, Rgba(60, 40, 30)));
-    s.image("ui1/firstPass", ui_.plate(120, 60, Rgba(210, 60, 30), "首通"));
-    s.image("ui1/upgrade", ui_.plate(120, 60, Rgba(60, 150, 60), "升级"));
+    // The result dialog centres "首通" at (170, -150), right of the third star
+    // at 100 and close under the frame's top: the seal is drawn low and left in
+    // its picture, inside the frame.
+    Canvas firstPass(80, 80);
+    firstPass.draw(ui_.plate(50, 44, Rgba(210, 60, 30), "首通"), 14, 34);
+    s.image("ui1/firstPass", firstPass);
+    // Centred at (150, 40), between the experience bar and the frame's right side.
+    s.image("ui1/upgrade", ui_.plate(74, 38, Rgba(60, 150, 60), "升级"));
     for (int k = 1; k <= 2; ++k) {
         Canvas c(70, 70);
         c.circle(35, 35, 33, Rgba(50, 30, 20));

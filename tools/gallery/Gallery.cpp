@@ -173,7 +173,8 @@ const std::vector<Road>& roads() {
         {"map",
          [] {
              for (int chapter = 1; chapter <= 4; ++chapter) {
-                 Walk w(returning(chapter * 5 - 2, chapter));
+                 // The map opens on the chapter of the newest gate (curMap counts the gates won).
+                 Walk w(returning(chapter * 5 - 1, chapter * 5 - 1));
                  w.title();
                  w.ctx().enterMapScene(false);
                  w.screen("MapSceneTV");
