@@ -472,12 +472,14 @@ void PackWriter::menu() {
     s.image("rank/nameBg", ui_.plate(180, 36, Rgba(70, 45, 30)));
     s.image("rank/lvlTxt", ui_.caption("级", 24, kCream, Rgba(240, 210, 150)));
     s.image("rank/star", ui_.symbol(24, 24, Symbol::Star));
-    Canvas lb(520, 56);
-    lb.roundRectGradient(0, 0, 520, 56, 10, Rgba(120, 85, 55, 230), Rgba(80, 55, 35, 230));
+    // A row stands at x 387 and slides 30 to the right, inside the list panel's
+    // frame (936) and short of the next-page arrow at 894.
+    Canvas lb(452, 56);
+    lb.roundRectGradient(0, 0, 452, 56, 10, Rgba(120, 85, 55, 230), Rgba(80, 55, 35, 230));
     s.image("rank/listBg", lb);
-    Canvas lb2(520, 56);
-    lb2.roundRectGradient(0, 0, 520, 56, 10, Rgba(220, 160, 60, 240), Rgba(160, 100, 30, 240));
-    lb2.roundRectStroke(1, 1, 518, 54, 10, 3, Rgba(255, 240, 160));
+    Canvas lb2(452, 56);
+    lb2.roundRectGradient(0, 0, 452, 56, 10, Rgba(220, 160, 60, 240), Rgba(160, 100, 30, 240));
+    lb2.roundRectStroke(1, 1, 450, 54, 10, 3, Rgba(255, 240, 160));
     s.image("rank/listBg2", lb2);
     Canvas line(4, 48);
     line.fillRect(1, 0, 2, 48, Rgba(60, 40, 25));

@@ -244,6 +244,8 @@ const std::vector<Road>& roads() {
                  w.snap("ranking-offline");
                  w.key("Down", 20);
                  w.snap("ranking-offline-down");
+                 w.wait(150);
+                 w.snap("ranking-offline-after-the-tip");
              }
              {
                  Walk w(returning());
@@ -257,7 +259,7 @@ const std::vector<Road>& roads() {
                      if (server.sent()[i].request.url.find("/top/world/") != std::string::npos) request = i;
                  if (request == server.sent().size()) throw Unreached{"ranking: no request was sent"};
                  nlohmann::json tops = nlohmann::json::array();
-                 const char* names[] = {"赵云", "马超", "黄忠", "蓝国栋", "张飞", "关羽", "魏延"};
+                 const char* names[] = {"赵云", "许褚", "张辽", "蓝国栋", "吕布", "夏侯淳", "主角2"};
                  for (int i = 0; i < 7; ++i)
                      tops.push_back({{"rank", i + 1}, {"id", "U" + std::to_string(i)}, {"name", names[i]},
                                      {"avatar", std::to_string(i % 5 + 1)}, {"score", 60 - 4 * i}, {"xp", 20 - i},
