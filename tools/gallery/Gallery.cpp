@@ -145,8 +145,9 @@ const std::vector<Road>& roads() {
              w.title();
              w.wait(60);
              w.snap("title");
-             w.key("Enter", 0);
-             w.until([&] { return w.game().topScreen() == "LoadingScene"; }, 200, "the loading screen");
+             // A battle's pictures load behind the loading screen.
+             if (!w.ctx().enterBattleScene(3)) throw Unreached{"loading: the battle was refused"};
+             w.screen("LoadingScene", 200);
              w.wait(2);
              w.snap("loading");
          }},
@@ -395,9 +396,10 @@ const std::vector<Road>& roads() {
          }},
         {"general",
          [] {
-             Walk w(returning(12, 3));
-             GameScene& scene = w.enterBattle(13);
+             Walk w(returning());
+             GameScene& scene = w.enterBattle(5);
              w.until([&] { return scene.talkui && scene.talkui->say; }, 300, "the story");
+             w.key("Enter", 20);
              w.key("Enter", 20);
              w.wait(200);
              w.until([&] { return scene.ui->bossPanel() && scene.ui->bossPanel()->sprite()->visible; }, 60 * 60,
