@@ -87,6 +87,13 @@ public:
     GameContext& ctx() { return *game_.context(); }
 
     void title(int frames = 900) { require(game_.runUntilScreen("StartScene", frames), "title"); }
+    // From the title straight onto a menu screen, as its button would lead there.
+    void open(bool (GameContext::*enter)(bool), const std::string& name, int settle = 60) {
+        title();
+        (ctx().*enter)(false);
+        screen(name);
+        wait(settle);
+    }
     void screen(const std::string& name, int frames = 600) { require(game_.runUntilScreen(name, frames), name); }
     void until(const std::function<bool()>& pred, int frames, const std::string& what) {
         require(game_.runUntil(pred, frames, what), what);
@@ -128,6 +135,15 @@ struct Road {
     std::function<void()> walk;
 };
 
+// A returning player's screen as it opens.
+Road still(const char* name, bool (GameContext::*enter)(bool), const char* screen) {
+    return {name, [=] {
+                Walk w(returning());
+                w.open(enter, screen);
+                w.snap(name);
+            }};
+}
+
 const std::vector<Road>& roads() {
     static const std::vector<Road> all = {
         {"opening",
@@ -154,10 +170,7 @@ const std::vector<Road>& roads() {
         {"home",
          [] {
              Walk w(returning());
-             w.title();
-             w.ctx().enterHomeScene(false);
-             w.screen("HomeScene");
-             w.wait(60);
+             w.open(&GameContext::enterHomeScene, "HomeScene");
              w.snap("home");
              w.key("Back", 30);
              w.until([] { return GameContext::isExitGamePanelOpen; }, 60, "the exit dialog");
@@ -176,10 +189,7 @@ const std::vector<Road>& roads() {
              for (int chapter = 1; chapter <= 4; ++chapter) {
                  // The map opens on the chapter of the newest gate (curMap counts the gates won).
                  Walk w(returning(chapter * 5 - 1, chapter * 5 - 1));
-                 w.title();
-                 w.ctx().enterMapScene(false);
-                 w.screen("MapSceneTV");
-                 w.wait(120);
+                 w.open(&GameContext::enterMapScene, "MapSceneTV", 120);
                  w.snap("map-chapter-" + std::to_string(chapter));
                  if (chapter == 1 || chapter == 3) {
                      w.key("Enter", 40);
@@ -190,10 +200,7 @@ const std::vector<Road>& roads() {
         {"weapon",
          [] {
              Walk w(returning());
-             w.title();
-             w.ctx().enterEquipmentScene(false);
-             w.screen("EquipmentScene");
-             w.wait(60);
+             w.open(&GameContext::enterEquipmentScene, "EquipmentScene");
              w.snap("weapon");
              w.key("Right", 30);
              w.snap("weapon-forge");
@@ -201,31 +208,12 @@ const std::vector<Road>& roads() {
              w.key("Enter", 60);
              w.snap("weapon-upgraded");
          }},
-        {"soldier",
-         [] {
-             Walk w(returning());
-             w.title();
-             w.ctx().enterSoldierScene(false);
-             w.screen("SoldierScene");
-             w.wait(60);
-             w.snap("soldier");
-         }},
-        {"skill",
-         [] {
-             Walk w(returning());
-             w.title();
-             w.ctx().enterSkillScene(false);
-             w.screen("SkillScene");
-             w.wait(60);
-             w.snap("skill");
-         }},
+        still("soldier", &GameContext::enterSoldierScene, "SoldierScene"),
+        still("skill", &GameContext::enterSkillScene, "SkillScene"),
         {"shop",
          [] {
              Walk w(with(returning(), {{"novicePackTaken", false}}));
-             w.title();
-             w.ctx().enterShopScene(false);
-             w.screen("ShopScene");
-             w.wait(60);
+             w.open(&GameContext::enterShopScene, "ShopScene");
              w.snap("shop-novice-pack");
              w.key("Enter", 20);
              w.snap("shop-novice-pack-toast");
@@ -236,10 +224,7 @@ const std::vector<Road>& roads() {
          [] {
              {
                  Walk w(returning());
-                 w.title();
-                 w.ctx().enterRankScene(false);
-                 w.screen("RankSceneTV");
-                 w.wait(20);
+                 w.open(&GameContext::enterRankScene, "RankSceneTV", 20);
                  w.game().driver().advanceMs(RankSceneTV::kTimeoutMs + 1);
                  w.wait(30);
                  w.snap("ranking-offline");
@@ -250,10 +235,7 @@ const std::vector<Road>& roads() {
              }
              {
                  Walk w(returning());
-                 w.title();
-                 w.ctx().enterRankScene(false);
-                 w.screen("RankSceneTV");
-                 w.wait(2);
+                 w.open(&GameContext::enterRankScene, "RankSceneTV", 2);
                  auto& server = w.game().server();
                  std::size_t request = server.sent().size();
                  for (std::size_t i = 0; i < server.sent().size(); ++i)
@@ -274,22 +256,12 @@ const std::vector<Road>& roads() {
                  w.snap("ranking-reply");
              }
          }},
-        {"settings",
-         [] {
-             Walk w(returning());
-             w.title();
-             w.ctx().enterSetupScene(false);
-             w.screen("SetupScene");
-             w.wait(60);
-             w.snap("settings");
-         }},
+        still("settings", &GameContext::enterSetupScene, "SetupScene"),
         {"naming",
          [] {
              // The home screen of the tutorial opens the settings after a second.
              Walk w(with(returning(1, 1), {{"curTutStep", 8}, {"roleName", ""}}));
-             w.title();
-             w.ctx().enterHomeScene(false);
-             w.screen("HomeScene");
+             w.open(&GameContext::enterHomeScene, "HomeScene", 0);
              w.screen("SetupScene", 300);
              w.wait(60);
              w.snap("naming-1-welcome");
@@ -302,10 +274,7 @@ const std::vector<Road>& roads() {
          [] {
              {
                  Walk w(with(returning(1, 1), {{"curTutStep", 9}}));
-                 w.title();
-                 w.ctx().enterHomeScene(false);
-                 w.screen("HomeScene");
-                 w.wait(60);
+                 w.open(&GameContext::enterHomeScene, "HomeScene");
                  w.snap("tutorial-home-carry");
                  w.key("Enter", 60);
                  w.screen("SoldierScene", 300);
@@ -318,10 +287,7 @@ const std::vector<Road>& roads() {
              }
              {
                  Walk w(with(returning(1, 1), {{"curTutStep", 10}}));
-                 w.title();
-                 w.ctx().enterHomeScene(false);
-                 w.screen("HomeScene");
-                 w.wait(60);
+                 w.open(&GameContext::enterHomeScene, "HomeScene");
                  w.snap("tutorial-home-march");
                  w.key("Enter", 60);
                  w.screen("MapSceneTV", 300);
@@ -409,26 +375,24 @@ const std::vector<Road>& roads() {
          }},
         {"result",
          [] {
-             // The dialog comes 4 s after the end is decided.
-             auto dialog = [](Walk& w, GameScene& scene, bool win) {
+             // The battle decided at once; the dialog comes 4 s after.
+             auto ended = [](Walk& w, int gate, bool win) {
+                 GameScene& scene = w.enterBattle(gate);
+                 w.wait(180);
                  scene.showResultDialog(win);
                  w.wait(5 * 60);
              };
              {
                  // A first clear of gate 6 that brings a level.
                  Walk w(with(returning(5, 2), {{"heroLevel", 3}, {"exp", 140}}));
-                 GameScene& scene = w.enterBattle(6);
-                 w.wait(180);
-                 dialog(w, scene, true);
+                 ended(w, 6, true);
                  w.snap("result-win-first-clear");
                  w.wait(240);
                  w.snap("result-win-level-up");
              }
              {
                  Walk w(with(returning(), {{"coin", 20}}));
-                 GameScene& scene = w.enterBattle(2);
-                 w.wait(180);
-                 dialog(w, scene, false);
+                 ended(w, 2, false);
                  w.snap("result-loss-revive");
                  w.key("Enter", 10);
                  w.snap("result-loss-revive-toast");
@@ -437,19 +401,14 @@ const std::vector<Road>& roads() {
              }
              {
                  Walk w(returning());
-                 GameScene& scene = w.enterBattle(4);
-                 w.wait(180);
-                 dialog(w, scene, false);
+                 ended(w, 4, false);
                  w.snap("result-loss-protect");
              }
          }},
         {"toast",
          [] {
              Walk w(returning());
-             w.title();
-             w.ctx().enterHomeScene(false);
-             w.screen("HomeScene");
-             w.wait(30);
+             w.open(&GameContext::enterHomeScene, "HomeScene", 30);
              Prompt::popup(w.ctx().getPublicTipById("006"));
              w.wait(10);
              w.snap("toast");
