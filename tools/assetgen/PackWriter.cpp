@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include <pugixml.hpp>
 
@@ -794,8 +795,14 @@ void PackWriter::battle() {
     s.image("arrow", arrow);
     s.image("battleWin", ui_.plate(500, 200, Rgba(200, 140, 30), "胜利"));
     s.image("battleFail", ui_.plate(500, 200, Rgba(90, 80, 80), "失败"));
-    s.image("battleStart2", ui_.plate(600, 90, Rgba(170, 40, 30), "战斗开始"));
-    s.image("battleStart1", ui_.plate(600, 90, Rgba(60, 40, 30), "击退敌军 守住城门"));
+    // The banner slides to 480 - width / 2 inside the story's layer, which sits
+    // 90 to the right: a clear 180 on the right puts the plate in the stage's middle.
+    for (auto [key, base, cap] : {std::tuple{"battleStart2", Rgba(170, 40, 30), "战斗开始"},
+                                  std::tuple{"battleStart1", Rgba(60, 40, 30), "击退敌军 守住城门"}}) {
+        Canvas banner(780, 90);
+        banner.draw(ui_.plate(600, 90, base, cap), 0, 0);
+        s.image(key, banner);
+    }
     s.image("dialogBG", ui_.panel(136, 100, {60, 48, 15, 4}, Rgba(40, 30, 25, 235), Rgba(200, 150, 60)));
     // The story places the player's line at 50 + this picture's width, the
     // picture itself at 80: its right 40 pixels stay clear for the text.

@@ -324,7 +324,7 @@ const std::vector<Road>& roads() {
              w.key("Enter", 60);
              w.snap("battle-story-player");
              w.key("Enter", 20);
-             w.wait(40);
+             w.wait(30);
              w.snap("battle-banner");
              w.wait(200);
              w.game().press("Right");
