@@ -412,6 +412,7 @@ const std::vector<Road>& roads() {
              Prompt::popup(w.ctx().getPublicTipById("006"));
              w.wait(10);
              w.snap("toast");
+             w.wait(90);  // the toast gone
              Prompt::popupPanel("花费15玉璧解锁吗？");
              w.wait(30);
              w.snap("confirm-dialog");
