@@ -932,9 +932,15 @@ void PackWriter::battle() {
     s.image("ui1/star3_2", ui_.symbol(60, 60, Symbol::StarEmpty));
     // Centred at 20 in the loss dialog, whose frame is 416 wide: inside its border.
     s.image("ui1/txtBg", ui_.plate(336, 50, Rgba(50, 35, 25)));
-    s.image("ui1/soldierIcon", ui_.icon(48, 48, Symbol::Shield, blue));
-    s.image("ui1/weaponIcon", ui_.icon(48, 48, Symbol::Spear, red));
-    s.image("ui1/skillIcon", ui_.icon(48, 48, Symbol::Lightning, purple));
+    // Centred at -180 in the loss dialog, 28 from its frame's outer edge: the
+    // icon keeps to the right of its picture, inside the frame's border.
+    for (auto [key, sym, col] : {std::tuple{"ui1/soldierIcon", Symbol::Shield, blue},
+                                 std::tuple{"ui1/weaponIcon", Symbol::Spear, red},
+                                 std::tuple{"ui1/skillIcon", Symbol::Lightning, purple}}) {
+        Canvas tipIcon(48, 48);
+        tipIcon.draw(ui_.icon(34, 34, sym, col), 14, 7);
+        s.image(key, tipIcon);
+    }
     s.write(dir);
     sheets_.insert("battle/battleUI");
 }
