@@ -6,7 +6,6 @@
 //   gallery --out build/release/gallery [--only NAME-PREFIX]
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,11 +18,9 @@
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "game/GameContext.h"
-#include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/Building.h"
 #include "game/battle/Hero.h"
-#include "game/battle/ui/BattleResult.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/battle/ui/TalkUI.h"
 #include "game/scene/GameScene.h"
