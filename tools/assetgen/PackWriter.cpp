@@ -221,7 +221,11 @@ void PackWriter::bootstrap() {
     s.image("startBtn1", ui_.button(260, 90, "开始游戏", false));
     s.image("startBtn2", ui_.button(260, 90, "开始游戏", true));
     s.image("zimu", ui_.caption("东汉末年 群雄并起", 56, Rgba(255, 240, 200), Rgba(230, 190, 120)));
-    s.image("jixu2", ui_.caption("按任意键继续", 30, kCream, Rgba(230, 210, 160)));
+    // Its right and bottom edges lie on the screen's: the words keep a margin inside.
+    Canvas jixuText = ui_.caption("按任意键继续", 30, kCream, Rgba(230, 210, 160));
+    Canvas jixu(jixuText.width() + 24, jixuText.height() + 16);
+    jixu.draw(jixuText, 0, 0);
+    s.image("jixu2", jixu);
     Canvas sheng(900, 500);
     sheng.roundRectGradient(0, 0, 900, 500, 30, Rgba(40, 30, 30, 220), Rgba(20, 15, 15, 220));
     sheng.roundRectStroke(4, 4, 892, 492, 28, 4, kGold.withAlpha(200));
