@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Action.h"
+#include "engine/core/App.h"
 #include "engine/core/PointerArea.h"
 #include "engine/core/Script.h"
 #include "engine/core/Sprite.h"
@@ -24,6 +25,16 @@ namespace {
 constexpr std::uint32_t kMaskColour = 0x111111;
 constexpr double kMaskAlpha = 0.8;
 constexpr double kLayoutW = 1280, kLayoutH = 720;
+constexpr double kStageW = 960, kStageH = 540, kMenuScale = 0.75, kMargin = 8;
+
+// The scale at which a parent's coordinates reach the stage (the root's is the window's letterbox).
+double worldScale(engine::Entity& e) {
+    double s = 1;
+    const engine::Entity* root = engine::App::exists() ? &engine::App::instance().root() : nullptr;
+    for (engine::Entity* p = &e; p && p != root; p = p->parent())
+        if (engine::Sprite* sp = p->sprite()) s *= sp->scaleX.get();
+    return s;
+}
 }  // namespace
 
 TutorialStepsController::TutorialStepsController(GameContext& ctx) : ctx_(ctx) {
@@ -176,11 +187,14 @@ void TutorialStepsController::showMask(engine::Entity* parent, double x, double 
         r->width = rw;
         r->height = rh;
     };
+    // The four meet edge to edge: an overlap draws a dark seam, a gap a light one.
     shape(zhezhaoUp, 0, 0, kLayoutW, y);
-    shape(zhezhaoLeft, 0, y, x, h + 1);
-    shape(zhezhaoRight, x + w, y, kLayoutW, h + 0.5);
+    shape(zhezhaoLeft, 0, y, x, h);
+    shape(zhezhaoRight, x + w, y, kLayoutW, h);
     shape(zhezhaoDown, 0, y + h, kLayoutW, kLayoutH);
+    holeX_ = x, holeY_ = y, holeW_ = w, holeH_ = h;
     attach(mask_, *parent);
+    placeBubble();
 }
 
 void TutorialStepsController::showArrow(engine::Entity* parent, double x, double y, double angle) {
@@ -225,12 +239,39 @@ void TutorialStepsController::showText(engine::Entity* parent, const std::string
     if (!parent || jumpThisTut) return;
     if (!text_.alive()) makeText();
     textSprite->setText(text);
+    // The font is sized for menus, shown at 0.75: on a parent at the stage's
+    // scale (the battle) the text is drawn at 0.75 itself.
+    const double textScale = kMenuScale / std::max(worldScale(*parent), 1e-6);
+    textSprite->setScale(textScale);
     const double tx = 200 + dx, ty = 100 + dy;
     textSprite->setXY(tx, ty);
-    const double tw = textSprite->naturalWidth(), th = textSprite->naturalHeight();
+    const double tw = textSprite->naturalWidth() * textScale, th = textSprite->naturalHeight() * textScale;
     duihuabg->setXY(tx - 0.1 * tw, ty - 0.7 * th);
     duihuabg->setSize(std::trunc(1.2 * tw), std::trunc(2.4 * th));
     attach(text_, *parent);
+    placeBubble();
+}
+
+void TutorialStepsController::placeBubble() {
+    engine::Entity* parent = text_.father.get();
+    engine::Entity* bubble = text_.entity.get();
+    if (!parent || !bubble || !textSprite || !duihuabg) return;
+    const double bw = duihuabg->width.get(), bh = duihuabg->height.get();
+    double bx = duihuabg->x.get(), by = duihuabg->y.get();
+    const double textDx = textSprite->x.get() - bx, textDy = textSprite->y.get() - by;
+    // Off the control the mask frames: above it, or below when there is no room above.
+    if (mask_.entity.get() && mask_.father.get() == parent && holeW_ > 0 && holeH_ > 0 &&
+        bx < holeX_ + holeW_ && holeX_ < bx + bw && by < holeY_ + holeH_ && holeY_ < by + bh) {
+        constexpr double kGap = 12;
+        by = holeY_ - kGap - bh >= kMargin ? holeY_ - kGap - bh : holeY_ + holeH_ + kGap;
+    }
+    // Wholly on the stage, whose size in the parent's units follows its scale.
+    const double scale = std::max(worldScale(*parent), 1e-6);
+    const double stageW = kStageW / scale, stageH = kStageH / scale;
+    bx = std::clamp(bx, kMargin, std::max(kMargin, stageW - kMargin - bw));
+    by = std::clamp(by, kMargin, std::max(kMargin, stageH - kMargin - bh));
+    duihuabg->setXY(bx, by);
+    textSprite->setXY(bx + textDx, by + textDy);
 }
 
 void TutorialStepsController::removeMask() { detach(mask_); }

@@ -91,10 +91,13 @@ private:
     void makeAvailable();
     // Moves the piece under the parent (from wherever it hangs).
     static void attach(Piece& piece, engine::Entity& parent);
+    // Keeps the bubble on the stage and off the mask's clear rectangle when both hang on one parent.
+    void placeBubble();
     static void detach(Piece& piece);
     static void dispose(Piece& piece);
 
     GameContext& ctx_;
     Piece mask_, arrow_, text_;
+    double holeX_ = 0, holeY_ = 0, holeW_ = 0, holeH_ = 0;  // the mask's clear rectangle
     std::shared_ptr<engine::Signal<>> maskPress_;
 };

@@ -2,6 +2,10 @@
 
 #include "engine/render/SdlGraphics.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
+
 namespace engine {
 
 SdlContext::SdlContext(SDL_Renderer* r) : renderer(r) {
@@ -16,7 +20,12 @@ SdlContext::SdlContext(SDL_Renderer* r) : renderer(r) {
         screenBlend = SDL_SetTextureBlendMode(probe, screenMode) == 0;
         SDL_DestroyTexture(probe);
     }
-    if (!screenBlend) screenMode = SDL_BLENDMODE_ADD;
+    // Add is the nearest to screen (it brightens as much or a little more).
+    if (!screenBlend) {
+        screenMode = SDL_BLENDMODE_ADD;
+        logInfo(std::string("renderer ") + (SDL_GetRendererInfo(r, &info) == 0 ? info.name : "?") +
+                ": screen blending drawn as add");
+    }
     white = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white) {
         const Uint32 px = 0xFFFFFFFF;

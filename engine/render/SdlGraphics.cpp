@@ -76,15 +76,7 @@ SDL_BlendMode SdlGraphics::sdlBlend(BlendMode mode) const {
         case BlendMode::Normal: return SDL_BLENDMODE_BLEND;
         case BlendMode::Add: return SDL_BLENDMODE_ADD;
         case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
-        case BlendMode::Screen:
-            if (!ctx_->screenBlend) {
-                static bool said = false;
-                if (!said) {
-                    said = true;
-                    logWarn("this renderer has no screen blending; screen draws as add");
-                }
-            }
-            return ctx_->screenMode;
+        case BlendMode::Screen: return ctx_->screenMode;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -249,7 +241,12 @@ void SdlGraphics::fillRect(std::uint32_t rgb, float x, float y, float w, float h
         SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
         SDL_SetRenderDrawBlendMode(r, batchBlend_);
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-        const SDL_FRect rect{m.a * x + m.tx, m.d * y + m.ty, m.a * w, m.d * h};
+        // Edges rounded where they fall, not the corner and the size apart:
+        // rectangles that meet share their edge pixel for pixel (SDL truncates each number).
+        const float x0 = std::round(m.a * x + m.tx), y0 = std::round(m.d * y + m.ty);
+        const float x1 = std::max(x0 + 1, std::round(m.a * (x + w) + m.tx));
+        const float y1 = std::max(y0 + 1, std::round(m.d * (y + h) + m.ty));
+        const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderFillRectF(r, &rect);
         ++calls_;
         ++quads_;

@@ -38,6 +38,26 @@ Bands layoutBands(int size, int start, int end) {
     return b;
 }
 
+constexpr double kMaxTiles = 1 << 20;
+
+// Whole tiles over the band, cut by a scissor at its end: a renderer asked
+// for a cut tile (a quad of a pixel or two) may drop or shift its columns.
+void tile(engine::Graphics& g, const engine::Texture& piece, float x, float y, float w, float h) {
+    const float tw = static_cast<float>(piece.width()), th = static_cast<float>(piece.height());
+    if (std::ceil(w / tw) * std::ceil(h / th) > kMaxTiles) {
+        g.drawPattern(piece, x, y, w, h);  // refuses it, logged
+        return;
+    }
+    const bool cut = std::fmod(w, tw) != 0 || std::fmod(h, th) != 0;
+    if (cut) {
+        g.save();
+        g.applyScissor(x, y, w, h);
+    }
+    for (float ty = 0; ty < h; ty += th)
+        for (float tx = 0; tx < w; tx += tw) g.drawTexture(piece, x + tx, y + ty);
+    if (cut) g.restore();
+}
+
 }  // namespace
 
 ScaleImage::ScaleImage(std::shared_ptr<engine::Texture> tex, std::optional<engine::Rect> rect)
@@ -112,7 +132,7 @@ void ScaleImage::resizeImage(int w, int h) {
                 const auto& piece = textureArr[r][c];
                 const float cw = cols.edge[c + 1] - cols.edge[c], ch = rows.edge[r + 1] - rows.edge[r];
                 if (!piece || piece->width() <= 0 || piece->height() <= 0 || !(cw > 0) || !(ch > 0)) continue;
-                g->drawPattern(*piece, cols.edge[c], rows.edge[r], cw, ch);
+                tile(*g, *piece, cols.edge[c], rows.edge[r], cw, ch);
             }
     }
     image = std::move(out);

@@ -81,7 +81,9 @@ void CoinPanel::onAdded() {
     SaveData& save = *ctx_.saveData;
 
     // Experience track, fill and numbers.
-    constexpr double kExpX = 140, kExpY = 66;
+    // The track starts right of the level badge beside the portrait, high
+    // enough that the map's stars of a top gate stay clear of it.
+    constexpr double kExpX = 152, kExpY = 54;
     auto& track = bar.addChild("expBarBg").add<MyPatternSprite>(menu.getTexture("expBarBg"));
     track.setSize(kExpTrackWidth, track.height.get());
     track.setXY(kExpX, kExpY);
@@ -91,10 +93,13 @@ void CoinPanel::onAdded() {
     auto& expText = text(bar, "expText", ctx_.font_exp_num, "", kExpX + kExpTrackWidth / 2,
                          kExpY + track.height.get() / 2);
     setCentred(expText, std::to_string(Utils::toInt(_exp)) + "/" + std::to_string(Utils::toInt(_needExp)));
+    // Long numbers shrink to stay on the track.
+    if (expText.naturalWidth() > kExpTrackWidth - 4) expText.setScale((kExpTrackWidth - 4) / expText.naturalWidth());
 
     // Portrait frame, level, portrait.
     MenuShell::picture(bar, menu, "headBg", 8, 4, false);
-    auto& level = text(bar, "heroLevel", ctx_.font_head_lv, "", 118, 80);
+    // On the badge right of the portrait's frame, which would cover it.
+    auto& level = text(bar, "heroLevel", ctx_.font_head_lv, "", 146, 48);
     setRight(level, std::to_string(heroLevel));
     const std::string portrait = Utils::portraitName(save.get_userPortraitId());
     MenuShell::picture(bar, *ctx_.commonPackAsset, portrait, 62, 56);
@@ -124,6 +129,11 @@ void CoinPanel::onAdded() {
     goldIngotLabel =
         &text(bar, "goldIngot", ctx_.font_coin_num, Utils::numberText(save.goldIngot.get()), kCoinX + 138, kTextY);
     powerLabel = &text(bar, "power", ctx_.font_coin_num, "", kCoinX - 78, kTextY);
+    // Each amount after its currency's sign; the stamina's moves with its text.
+    const double iconY = kTextY + coinLabel->naturalHeight() / 2;
+    MenuShell::picture(bar, menu, "coin1Icon", kCoinX - 20, iconY);
+    MenuShell::picture(bar, menu, "coin2Icon", kCoinX + 118, iconY);
+    powerIcon = &MenuShell::picture(bar, menu, "powerIcon", kCoinX - 100, iconY);
 
     powerCounterBg = &MenuShell::picture(bar, menu, "powerCounterBg", kCoinX - 118, kTextY + 44);
     timeNum = &text(bar, "timeNum", ctx_.font_coin_num, "", kCoinX - 118, kTextY + 44);
@@ -145,6 +155,7 @@ void CoinPanel::onAdded() {
 void CoinPanel::showPower() {
     const double power = ctx_.saveData->power.get();
     setRight(*powerLabel, Utils::numberText(power) + "/" + Utils::numberText(SaveData::kMaxPower));
+    if (powerIcon) powerIcon->setXY(powerLabel->x.get() - powerLabel->naturalWidth() - 18, powerIcon->y.get());
     // Above the cap leaves the countdown as it is.
     if (power == SaveData::kMaxPower) {
         powerCounterBg->visible = timeNum->visible = false;

@@ -51,6 +51,7 @@ public:
     engine::TextSprite* coinLabel = nullptr;
     engine::TextSprite* goldIngotLabel = nullptr;
     TextureImage* powerCounterBg = nullptr;
+    TextureImage* powerIcon = nullptr;
     engine::TextSprite* timeNum = nullptr;
     engine::TextSprite* starLabel = nullptr;
     MyPatternSprite* expFill = nullptr;

@@ -108,7 +108,9 @@ void Prompt::popup(const std::string& text, Font font, bool alternativeBackgroun
     GameContext& ctx = context("popup");
     if (!font) font = ctx.chinese1;
     if (!font) throw std::runtime_error("Prompt: no font for the toast \"" + text + "\"");
-    const std::string bgKey = alternativeBackground ? "ui/promptBg2" : "ui/promptBg1";
+    // The strips are dark: a text in the dark font goes on the dialog's parchment.
+    const bool darkText = font == ctx.chineseDark;
+    const std::string bgKey = darkText ? "ui/scaleBG" : alternativeBackground ? "ui/promptBg2" : "ui/promptBg1";
     auto texture = commonSheet(ctx).getTexture(bgKey);
 
     auto content = std::make_unique<engine::Entity>("toast");
@@ -116,10 +118,12 @@ void Prompt::popup(const std::string& text, Font font, bool alternativeBackgroun
     auto& veil = content->addChild("veil").add<engine::FillSprite>(0x000000, 1280, 820);
     veil.centerAnchor();
     veil.setAlpha(0.4);
-    auto& bg = content->addChild("background").add<ScaleImage>(texture, engine::Rect{130, 1, 130, 2});
+    auto& bg = content->addChild("background")
+                   .add<ScaleImage>(texture, darkText ? engine::Rect{60, 46, 15, 16} : engine::Rect{130, 1, 130, 2});
     auto& label = content->addChild("text").add<engine::TextSprite>(font, text);
     label.centerAnchor();
-    bg.setSize(std::max<double>(texture->width(), label.naturalWidth() + 220), label.naturalHeight() + 44);
+    bg.setSize(std::max<double>(texture->width(), label.naturalWidth() + (darkText ? 120 : 220)),
+               std::max<double>(darkText ? texture->height() : 0, label.naturalHeight() + 44));
     bg.centerAnchor();
     popupSprite(std::move(content), holdTime(text));
 }

@@ -170,16 +170,17 @@ Canvas BuildingArt::front(Building b, Wear w, Rgba team, bool faceLeft, int fram
                 rubble(c, cx + 20, 160, kStone.scaled(0.9), 17);
                 break;
             }
-            // Front wall with the gate facing the battlefield.
-            bricks(c, cx - 150, base - 110, 300, 110, kStone.scaled(0.92));
-            battlements(c, cx - 150, base - 110, 300, kStone.scaled(0.92));
-            c.roundRect(cx + 40, base - 80, 70, 80, 30, kInk);
-            c.roundRect(cx + 45, base - 75, 60, 75, 26, w == Wear::Damaged ? Rgba(60, 40, 30) : kWood);
-            for (int k = 0; k < 3; ++k) c.fillRect(cx + 52 + k * 18, base - 70, 3, 70, kInk);
-            c.fillRect(cx - 120, base - 95, 100, 18, team);
+            // Only the gatehouse toward the battlefield: the hero stops 140 short of
+            // the castle's middle and must stay in sight in front of the rest.
+            bricks(c, cx + 20, base - 110, 88, 110, kStone.scaled(0.92));
+            battlements(c, cx + 20, base - 110, 88, kStone.scaled(0.92));
+            c.roundRect(cx + 32, base - 80, 64, 80, 28, kInk);
+            c.roundRect(cx + 37, base - 75, 54, 75, 24, w == Wear::Damaged ? Rgba(60, 40, 30) : kWood);
+            for (int k = 0; k < 3; ++k) c.fillRect(cx + 44 + k * 16, base - 70, 3, 70, kInk);
+            c.fillRect(cx + 30, base - 100, 68, 14, team);
             if (w == Wear::Damaged) {
-                cracks(c, cx - 140, base - 100, 280, 90, 19);
-                smoke(c, cx - 60, base - 110, frame + 3);
+                cracks(c, cx + 24, base - 100, 80, 90, 19);
+                smoke(c, cx + 60, base - 110, frame + 3);
             }
             break;
         case Building::Barricade:

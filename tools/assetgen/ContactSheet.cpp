@@ -97,3 +97,26 @@ void ContactSheet::write(const fs::path& assetDir, const fs::path& out, const st
     }
     page.savePng(out.string());
 }
+
+void ContactSheet::writeFolder(const fs::path& folder, const fs::path& out, const std::string& fontPath) {
+    std::vector<fs::path> pictures;
+    for (auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".png" && fs::absolute(e.path()) != fs::absolute(out)) pictures.push_back(e.path());
+    std::sort(pictures.begin(), pictures.end());
+    if (pictures.empty()) throw std::runtime_error("no pictures in " + folder.string());
+    TextPainter tp(fontPath);
+    TextStyle label;
+    const int cellW = 320, cellH = 180, labelH = 22, cols = 6, gap = 4;
+    const int rows = int((pictures.size() + cols - 1) / cols);
+    Canvas page(cols * (cellW + gap) + gap, rows * (cellH + labelH + gap) + gap, Rgba(40, 40, 40));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int cx = gap + int(i % cols) * (cellW + gap), cy = gap + int(i / cols) * (cellH + labelH + gap);
+        Canvas pic = Canvas::load(pictures[i].string());
+        const double s = std::min(double(cellW) / pic.width(), double(cellH) / pic.height());
+        const int w = std::max(1, int(pic.width() * s)), h = std::max(1, int(pic.height() * s));
+        page.drawScaled(pic, cx + (cellW - w) / 2, cy + (cellH - h) / 2, w, h);
+        Canvas t = tp.text(pictures[i].stem().string(), 14, label);
+        page.draw(t.crop({0, 0, std::min(t.width(), cellW), t.height()}), cx + 2, cy + cellH + 3);
+    }
+    page.savePng(out.string());
+}

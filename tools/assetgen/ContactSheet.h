@@ -8,4 +8,7 @@ class ContactSheet {
 public:
     static void write(const std::filesystem::path& assetDir, const std::filesystem::path& out,
                       const std::string& fontPath, const std::string& onlyPack = "");
+    // Every picture of a folder (but `out` itself), by name, scaled to a cell with its name under it.
+    static void writeFolder(const std::filesystem::path& folder, const std::filesystem::path& out,
+                            const std::string& fontPath);
 };

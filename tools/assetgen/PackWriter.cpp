@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include <pugixml.hpp>
 
@@ -101,6 +102,16 @@ Frames place(const Frames& in, int ownX, int ownY, int w, int h, int ax, int ay)
         out.push_back(c);
     }
     return out;
+}
+
+// The game's name on its plate, on `behind` outside the rounded corners.
+Canvas gameLogo(UiArt& ui, Rgba behind) {
+    Canvas logo(500, 300, behind);
+    logo.roundRectGradient(0, 0, 500, 300, 40, Rgba(150, 30, 25), Rgba(70, 15, 10));
+    logo.roundRectStroke(6, 6, 488, 288, 36, 6, kGold);
+    Canvas t = ui.caption("三国城门", 96, Rgba(255, 240, 170), Rgba(240, 170, 50));
+    logo.draw(t, (500 - t.width()) / 2, (300 - t.height()) / 2);
+    return logo;
 }
 
 }  // namespace
@@ -204,18 +215,17 @@ void PackWriter::bootstrap() {
     o.allowTurned = true;
     SheetWriter s("preloading", o);
     s.animation("dummy", EffectArt::blank(), Trim::None);
-    Canvas logo(500, 300);
-    logo.roundRectGradient(0, 0, 500, 300, 40, Rgba(150, 30, 25), Rgba(70, 15, 10));
-    logo.roundRectStroke(6, 6, 488, 288, 36, 6, kGold);
-    Canvas t = ui_.caption("三国城门", 96, Rgba(255, 240, 170), Rgba(240, 170, 50));
-    logo.draw(t, (500 - t.width()) / 2, (300 - t.height()) / 2);
-    s.image("preloadingLogo", logo);
+    s.image("preloadingLogo", gameLogo(ui_, Rgba(0, 0, 0, 0)));
     s.image("preloadingTxt", ui_.caption("正在加载...", 36, kCream, Rgba(240, 210, 150)));
     s.image("glow", ui_.glowDisc(420, Rgba(255, 230, 150, 200)));
     s.image("startBtn1", ui_.button(260, 90, "开始游戏", false));
     s.image("startBtn2", ui_.button(260, 90, "开始游戏", true));
     s.image("zimu", ui_.caption("东汉末年 群雄并起", 56, Rgba(255, 240, 200), Rgba(230, 190, 120)));
-    s.image("jixu2", ui_.caption("按任意键继续", 30, kCream, Rgba(230, 210, 160)));
+    // Its right and bottom edges lie on the screen's: the words keep a margin inside.
+    Canvas jixuText = ui_.caption("按任意键继续", 30, kCream, Rgba(230, 210, 160));
+    Canvas jixu(jixuText.width() + 24, jixuText.height() + 16);
+    jixu.draw(jixuText, 0, 0);
+    s.image("jixu2", jixu);
     Canvas sheng(900, 500);
     sheng.roundRectGradient(0, 0, 900, 500, 30, Rgba(40, 30, 30, 220), Rgba(20, 15, 15, 220));
     sheng.roundRectStroke(4, 4, 892, 492, 28, 4, kGold.withAlpha(200));
@@ -330,10 +340,17 @@ void PackWriter::menu() {
     // Top bar.
     s.image("expBarBg", ui_.bar(8, 12, Rgba(40, 30, 30), Rgba(70, 55, 50)));
     s.image("expBar", ui_.bar(8, 12, Rgba(140, 230, 255), Rgba(40, 130, 220)));
-    Canvas headBg(120, 110);
+    // The portrait's backing, with the level's badge out on its right (the
+    // portrait and its frame cover the rest).
+    Canvas headBg(144, 110);
     headBg.roundRectGradient(0, 0, 120, 110, 20, Rgba(120, 80, 50), Rgba(60, 35, 20));
     headBg.roundRectStroke(2, 2, 116, 106, 18, 4, kGold);
+    headBg.roundRect(98, 40, 44, 36, 10, kGold);
+    headBg.roundRectGradient(100, 42, 40, 32, 9, Rgba(150, 40, 30), Rgba(90, 20, 15));
     s.image("headBg", headBg);
+    Canvas powerIcon(28, 28);
+    ui_.drawSymbol(powerIcon, 14, 14, 12, Symbol::Heart);
+    s.image("powerIcon", powerIcon);
     s.image("headNameBg", ui_.plate(150, 32, Rgba(70, 45, 30)));
     s.image("headStar", ui_.symbol(30, 30, Symbol::Star));
     for (int h = 0; h < 3; ++h) s.image("heroIcon" + std::to_string(h), portrait(50, 50, heroLook(h + 1), false, blue));
@@ -400,7 +417,9 @@ void PackWriter::menu() {
                                              st == 3 ? Rgba(110, 110, 110) : kRed, false, 0);
             IRect b = tower.opaqueBounds();
             Canvas cut = tower.crop(b);
-            int w = tw == 1 ? 100 : 130, h = 150;
+            // Centred on its place at scale 0.75: the third gate of chapter 3 stands at
+            // (417, 403), whose foot must end above the chapter dots at y 460.
+            int w = tw == 1 ? 86 : 130, h = tw == 1 ? 124 : 150;
             Canvas c(w, h);
             if (st == 2) c.glow(w / 2.0, h / 2.0, w * 0.7, Rgba(255, 230, 120, 230));
             c.drawScaled(st == 3 ? cut.greyed() : cut, 4, 4, w - 8, h - 8);
@@ -412,11 +431,17 @@ void PackWriter::menu() {
     s.image("map/star2", ui_.symbol(30, 30, Symbol::StarEmpty));
     s.image("map/prevMap", ui_.arrow(60, 80, Symbol::Left, kGold));
     s.image("map/nextMap", ui_.arrow(60, 80, Symbol::Right, kGold));
-    s.image("map/btn_start1", ui_.button(170, 76, "开始战斗", false, Rgba(200, 70, 30)));
-    s.image("map/btn_start2", ui_.button(170, 76, "开始战斗", true, Rgba(200, 70, 30)));
-    s.image("map/btn_back1", ui_.button(150, 70, "返回", false, blue));
-    s.image("map/btn_back2", ui_.button(150, 70, "返回", true, blue));
-    s.image("map/task", ui_.caption("任务：", 26, Rgba(120, 50, 20), Rgba(90, 30, 10), Rgba(255, 240, 200)));
+    // The start panel draws the stamina cost "-6" at (546, 376) over Start's
+    // left part (Start is centred at 575, 186 wide): its caption keeps right of it.
+    s.image("map/btn_start1", ui_.button(186, 76, "开始战斗", false, Rgba(200, 70, 30), 90));
+    s.image("map/btn_start2", ui_.button(186, 76, "开始战斗", true, Rgba(200, 70, 30), 90));
+    s.image("map/btn_back1", ui_.button(140, 70, "返回", false, blue));
+    s.image("map/btn_back2", ui_.button(140, 70, "返回", true, blue));
+    // Centred at (470, 270): inside the panel's border and left of the first star.
+    Canvas task(60, 30);
+    Canvas taskCaption = ui_.caption("任务：", 17, Rgba(120, 50, 20), Rgba(90, 30, 10), Rgba(255, 240, 200));
+    task.draw(taskCaption, 2 + std::max(0, (46 - taskCaption.width()) / 2), (30 - taskCaption.height()) / 2);
+    s.image("map/task", task);
     for (int k = 1; k <= 2; ++k) {
         Canvas c(106, 106);
         c.circle(53, 53, 50, Rgba(50, 30, 20));
@@ -452,12 +477,14 @@ void PackWriter::menu() {
     s.image("rank/nameBg", ui_.plate(180, 36, Rgba(70, 45, 30)));
     s.image("rank/lvlTxt", ui_.caption("级", 24, kCream, Rgba(240, 210, 150)));
     s.image("rank/star", ui_.symbol(24, 24, Symbol::Star));
-    Canvas lb(520, 56);
-    lb.roundRectGradient(0, 0, 520, 56, 10, Rgba(120, 85, 55, 230), Rgba(80, 55, 35, 230));
+    // A row stands at x 387 and slides 30 to the right, inside the list panel's
+    // frame (936) and short of the next-page arrow at 894.
+    Canvas lb(452, 56);
+    lb.roundRectGradient(0, 0, 452, 56, 10, Rgba(120, 85, 55, 230), Rgba(80, 55, 35, 230));
     s.image("rank/listBg", lb);
-    Canvas lb2(520, 56);
-    lb2.roundRectGradient(0, 0, 520, 56, 10, Rgba(220, 160, 60, 240), Rgba(160, 100, 30, 240));
-    lb2.roundRectStroke(1, 1, 518, 54, 10, 3, Rgba(255, 240, 160));
+    Canvas lb2(452, 56);
+    lb2.roundRectGradient(0, 0, 452, 56, 10, Rgba(220, 160, 60, 240), Rgba(160, 100, 30, 240));
+    lb2.roundRectStroke(1, 1, 450, 54, 10, 3, Rgba(255, 240, 160));
     s.image("rank/listBg2", lb2);
     Canvas line(4, 48);
     line.fillRect(1, 0, 2, 48, Rgba(60, 40, 25));
@@ -492,7 +519,7 @@ void PackWriter::menu() {
         ic.circle(56, 24, 5, wl.tassel);
         s.image("weapon/icon/weaponIcon" + n, ic);
         s.image("weapon/icon/weaponIcon" + n + "_2", ic.greyed());
-        s.image("weapon/name/weaponName" + n, ui_.plate(160, 46, Rgba(120, 40, 30), weaponNames[w - 1]));
+        s.image("weapon/name/weaponName" + n, ui_.plate(160, 38, Rgba(120, 40, 30), weaponNames[w - 1]));
         Canvas ph(250, 200);
         ph.roundRectGradient(0, 0, 250, 200, 16, Rgba(60, 50, 70), Rgba(25, 20, 30));
         ph.glow(125, 100, 110, wl.head.withAlpha(120));
@@ -504,10 +531,20 @@ void PackWriter::menu() {
     }
     s.image("weapon/efc_ui_guang", ui_.glowDisc(128, Rgba(255, 250, 220, 230)));
     // Soldier screen.
-    Canvas des(200, 300);
-    des.roundRectGradient(0, 0, 200, 300, 14, kParchment, Rgba(200, 180, 140));
-    des.draw(ui_.caption("兵种说明", 28, Rgba(90, 40, 15), Rgba(60, 25, 10), Rgba(255, 240, 200)), 40, 20);
-    for (int k = 0; k < 6; ++k) des.fillRect(24, 80 + k * 32, 152, 3, Rgba(150, 120, 80));
+    // Centred at (150, 200): below the top bar and left of the info panel at 385.
+    Canvas des(260, 168);
+    des.roundRectGradient(0, 0, 260, 168, 14, kParchment, Rgba(200, 180, 140));
+    des.roundRectStroke(1, 1, 258, 166, 14, 2, Rgba(150, 110, 70));
+    Canvas desTitle = ui_.caption("兵种说明", 24, Rgba(90, 40, 15), Rgba(60, 25, 10), Rgba(255, 240, 200));
+    des.draw(desTitle, (260 - desTitle.width()) / 2, 8);
+    des.fillRect(20, 44, 220, 2, Rgba(150, 120, 80));
+    const char* kinds[][2] = {{"枪兵", "近身刺杀，攻守均衡"}, {"弓兵", "远处放箭，射程最远"}, {"盾兵", "血厚防高，攻击最强"}};
+    for (int k = 0; k < 3; ++k) {
+        TextStyle ink;
+        ink.top = ink.bottom = Rgba(70, 35, 15);
+        des.draw(ui_.caption(kinds[k][0], 20, Rgba(160, 40, 20), Rgba(120, 25, 10), Rgba(255, 240, 200)), 16, 54 + k * 36);
+        des.draw(tp_.text(kinds[k][1], 17, ink), 70, 58 + k * 36);
+    }
     s.image("soldier/soldierDes", des);
     Gear sgear[] = {Gear::Spear, Gear::Bow, Gear::ShieldSword};
     const char* sname[] = {"枪兵", "弓兵", "盾兵"};
@@ -548,15 +585,38 @@ void PackWriter::menu() {
     for (int k = 0; k < 5; ++k) pg.roundRectStroke(k, k, 290 - 2 * k, 210 - 2 * k, 18, 1.5, kGold.withAlpha(80 + 40 * k));
     pg.roundRectStroke(5, 5, 280, 200, 14, 3, Rgba(255, 245, 170));
     s.image("shop/panelGlow", pg);
-    Symbol goods[] = {Symbol::Chest, Symbol::Coin, Symbol::Coin, Symbol::Jade, Symbol::Jade, Symbol::Potion};
+    // A good's picture stands in the card's left column, below the title and
+    // left of the button face the card puts in its middle.
     for (int g = 2; g <= 7; ++g) {
-        Canvas c(110, 150);
-        c.roundRectGradient(0, 0, 110, 150, 14, Rgba(250, 235, 200), Rgba(210, 180, 130));
-        ui_.drawSymbol(c, 55, 70, 36, goods[g == 7 ? 0 : g - 1]);
-        if (g == 3 || g == 5) ui_.drawSymbol(c, 75, 95, 22, goods[g - 1]);
+        Canvas c(52, 175);
+        c.roundRectGradient(0, 62, 50, 88, 10, Rgba(250, 235, 200), Rgba(210, 180, 130));
+        c.roundRectStroke(0, 62, 50, 88, 10, 1.5, Rgba(150, 110, 70));
+        const double cx = 25, cy = 110;
+        auto envelope = [&](int coins) {
+            c.roundRect(8, 78, 34, 50, 5, Rgba(80, 10, 10));
+            c.roundRect(9.5, 79.5, 31, 47, 4, Rgba(215, 40, 35));
+            c.line(10, 90, 25, 100, 2, Rgba(150, 20, 20));
+            c.line(40, 90, 25, 100, 2, Rgba(150, 20, 20));
+            for (int k = 0; k < coins; ++k) ui_.drawSymbol(c, 25, 136 - 8 * k, 10, Symbol::Coin);
+        };
+        switch (g) {
+            case 7: ui_.drawSymbol(c, cx, cy, 20, Symbol::Chest); break;   // the novice pack
+            case 2: ui_.drawSymbol(c, cx, cy, 20, Symbol::Potion); break;  // stamina
+            case 3: ui_.drawSymbol(c, cx, cy, 16, Symbol::Jade); break;
+            case 4:
+                ui_.drawSymbol(c, cx - 8, cy + 12, 13, Symbol::Jade);
+                ui_.drawSymbol(c, cx + 8, cy + 12, 13, Symbol::Jade);
+                ui_.drawSymbol(c, cx, cy - 8, 13, Symbol::Jade);
+                break;
+            case 5: envelope(1); break;
+            default: envelope(3); break;
+        }
         s.image("shop/good" + std::to_string(g), c);
     }
-    s.image("shop/forsale", ui_.plate(90, 36, Rgba(220, 50, 30), "特惠"));
+    // The tag sits right of the novice pack's text, which runs under its left part.
+    Canvas sale(112, 32);
+    sale.draw(ui_.plate(60, 28, Rgba(220, 50, 30), "特惠"), 50, 2);
+    s.image("shop/forsale", sale);
     s.write(dir);
     sheets_.insert("menu/menu2");
 }
@@ -579,11 +639,8 @@ void PackWriter::common() {
     fs::create_directories(dir / "loading");
     fs::create_directories(dir / "tut");
     ui_.glowDisc(360, Rgba(255, 230, 150, 200)).savePng((dir / "loading/glow.png").string());
-    Canvas logo(500, 300, Rgba(90, 20, 15));
-    logo.roundRectGradient(10, 10, 480, 280, 30, Rgba(160, 40, 30), Rgba(80, 15, 10));
-    Canvas t = ui_.caption("三国城门", 96, Rgba(255, 240, 170), Rgba(240, 170, 50));
-    logo.draw(t, (500 - t.width()) / 2, (300 - t.height()) / 2);
-    logo.saveJpg((dir / "loading/preloadingLogo.jpg").string());
+    // A JPEG has no transparency: its corners are the loading screen's black.
+    gameLogo(ui_, Rgba(0, 0, 0)).saveJpg((dir / "loading/preloadingLogo.jpg").string());
     ui_.caption("正在加载...", 36, kCream, Rgba(240, 210, 150)).savePng((dir / "loading/preloadingTxt.png").string());
     // Tutorial arrow: points down, its tip at the bottom middle.
     Canvas arrow(60, 80);
@@ -742,10 +799,20 @@ void PackWriter::battle() {
     s.image("arrow", arrow);
     s.image("battleWin", ui_.plate(500, 200, Rgba(200, 140, 30), "胜利"));
     s.image("battleFail", ui_.plate(500, 200, Rgba(90, 80, 80), "失败"));
-    s.image("battleStart2", ui_.plate(600, 90, Rgba(170, 40, 30), "战斗开始"));
-    s.image("battleStart1", ui_.plate(600, 90, Rgba(60, 40, 30), "击退敌军 守住城门"));
+    // The banner slides to 480 - width / 2 inside the story's layer, which sits
+    // 90 to the right: a clear 180 on the right puts the plate in the stage's middle.
+    for (auto [key, base, cap] : {std::tuple{"battleStart2", Rgba(170, 40, 30), "战斗开始"},
+                                  std::tuple{"battleStart1", Rgba(60, 40, 30), "击退敌军 守住城门"}}) {
+        Canvas banner(780, 90);
+        banner.draw(ui_.plate(600, 90, base, cap), 0, 0);
+        s.image(key, banner);
+    }
     s.image("dialogBG", ui_.panel(136, 100, {60, 48, 15, 4}, Rgba(40, 30, 25, 235), Rgba(200, 150, 60)));
-    s.image("me", portrait(170, 200, heroLook(1), false, Rgba(60, 90, 150)));
+    // The story places the player's line at 50 + this picture's width, the
+    // picture itself at 80: its right 40 pixels stay clear for the text.
+    Canvas me(210, 200);
+    me.draw(portrait(170, 200, heroLook(1), false, Rgba(60, 90, 150)), 0, 0);
+    s.image("me", me);
     const char* gens[] = {"xuchu", "xiahoudun", "zhangliao", "lvbu"};
     for (int g = 0; g < 4; ++g) {
         s.image("h00" + std::to_string(g + 2), portrait(135, 190, generalLook(gens[g]), true, Rgba(150, 50, 40)));
@@ -755,9 +822,14 @@ void PackWriter::battle() {
     s.image("ui1/pauseLabel", ui_.caption("暂停", 40, Rgba(255, 240, 170), kGold));
     for (auto [key, cap] : {std::pair{"ui1/resumeBtn", "继续游戏"}, std::pair{"ui1/restartBtn", "重新开始"}, std::pair{"ui1/back2Btn", "返回主城"},
                             std::pair{"ui1/backBtn", "返回主城"}, std::pair{"ui1/revivalBtn", "复活"}}) {
-        bool small = std::string(key) == "ui1/backBtn" || std::string(key) == "ui1/revivalBtn";
-        s.image(std::string(key) + "1", ui_.button(small ? 160 : 230, 60, cap, false, small ? green : red));
-        s.image(std::string(key) + "2", ui_.button(small ? 160 : 230, 60, cap, true, small ? green : red));
+        // The loss dialog puts revive at -90 and home ("ui1/back2Btn") at 90 above
+        // its frame's bottom border at 160; the pause window stacks the long ones 70 apart.
+        const bool small = std::string(key) == "ui1/backBtn" || std::string(key) == "ui1/revivalBtn";
+        const int w = std::string(key) == "ui1/revivalBtn" ? 150 : small ? 160 : 190, h = 46;
+        // Restart's cost (a heart at 420 and "-6" at 455, the button centred at 480) stays uncovered.
+        const int captionLeft = std::string(key) == "ui1/restartBtn" ? 96 : 0;
+        s.image(std::string(key) + "1", ui_.button(w, h, cap, false, small ? green : red, captionLeft));
+        s.image(std::string(key) + "2", ui_.button(w, h, cap, true, small ? green : red, captionLeft));
     }
     Canvas stamina(24, 24);
     ui_.drawSymbol(stamina, 12, 12, 10, Symbol::Heart);
@@ -776,9 +848,10 @@ void PackWriter::battle() {
     s.image("headMissionIcon", ui_.symbol(36, 36, Symbol::Flag));
     s.image("pauseBtn1", ui_.roundButton(60, Symbol::Pause, false, blue));
     s.image("pauseBtn2", ui_.roundButton(60, Symbol::Pause, true, blue));
-    Canvas bossBg(320, 90);
-    bossBg.roundRectGradient(0, 0, 320, 90, 14, Rgba(90, 30, 25, 220), Rgba(40, 10, 10, 220));
-    bossBg.roundRectStroke(1, 1, 318, 88, 14, 2, kGold);
+    // Placed at (-160, -45) around the panel's middle; the HP text runs from 28 to about 52.
+    Canvas bossBg(320, 104);
+    bossBg.roundRectGradient(0, 0, 320, 104, 14, Rgba(90, 30, 25, 220), Rgba(40, 10, 10, 220));
+    bossBg.roundRectStroke(1, 1, 318, 102, 14, 2, kGold);
     s.image("bossBg", bossBg);
     Canvas hpBgBoss(234, 25);
     hpBgBoss.roundRect(0, 0, 234, 25, 6, Rgba(30, 20, 15, 230));
@@ -827,7 +900,11 @@ void PackWriter::battle() {
     ready.glow(20, 20, 20, kGold);
     ready.star(20, 20, 12, 5, Rgba(255, 255, 220));
     s.image("skillBtnIcon", ready);
-    s.image("comboBg", ui_.plate(160, 80, Rgba(120, 40, 20), "连击"));
+    // The count is drawn from 6 above the plate's middle down: "连击" stays in the top strip.
+    Canvas combo = ui_.plate(160, 80, Rgba(120, 40, 20));
+    Canvas comboCaption = ui_.caption("连击", 22, Rgba(255, 245, 210), Rgba(240, 200, 120));
+    combo.draw(comboCaption, (160 - comboCaption.width()) / 2, std::max(2, (32 - comboCaption.height()) / 2 + 2));
+    s.image("comboBg", combo);
     s.image("oprationType1", ui_.plate(300, 60, Rgba(40, 30, 25), "←→ 移动  ↑↓ 技能  OK 大招"));
     // Result dialog.
     s.image("ui1/expBarBg", ui_.bar(8, 12, Rgba(40, 30, 30), Rgba(70, 55, 50)));
@@ -838,8 +915,14 @@ void PackWriter::battle() {
     s.image("ui1/coin2", ui_.symbol(36, 36, Symbol::Jade));
     s.image("ui1/coin1Small", ui_.symbol(24, 24, Symbol::Coin));
     s.image("ui1/coinBg", ui_.plate(160, 40, Rgba(60, 40, 30)));
-    s.image("ui1/firstPass", ui_.plate(120, 60, Rgba(210, 60, 30), "首通"));
-    s.image("ui1/upgrade", ui_.plate(120, 60, Rgba(60, 150, 60), "升级"));
+    // The result dialog centres "首通" at (170, -150), right of the third star
+    // at 100 and close under the frame's top: the seal is drawn low and left in
+    // its picture, inside the frame.
+    Canvas firstPass(80, 80);
+    firstPass.draw(ui_.plate(50, 44, Rgba(210, 60, 30), "首通"), 14, 34);
+    s.image("ui1/firstPass", firstPass);
+    // Centred at (150, 40), between the experience bar and the frame's right side.
+    s.image("ui1/upgrade", ui_.plate(74, 38, Rgba(60, 150, 60), "升级"));
     for (int k = 1; k <= 2; ++k) {
         Canvas c(70, 70);
         c.circle(35, 35, 33, Rgba(50, 30, 20));
@@ -851,10 +934,17 @@ void PackWriter::battle() {
     s.image("ui1/star3_1", ui_.symbol(60, 60, Symbol::Star));
     s.image("ui1/star2_2", ui_.symbol(60, 60, Symbol::StarEmpty));
     s.image("ui1/star3_2", ui_.symbol(60, 60, Symbol::StarEmpty));
-    s.image("ui1/txtBg", ui_.plate(380, 50, Rgba(50, 35, 25)));
-    s.image("ui1/soldierIcon", ui_.icon(48, 48, Symbol::Shield, blue));
-    s.image("ui1/weaponIcon", ui_.icon(48, 48, Symbol::Spear, red));
-    s.image("ui1/skillIcon", ui_.icon(48, 48, Symbol::Lightning, purple));
+    // Centred at 20 in the loss dialog, whose frame is 416 wide: inside its border.
+    s.image("ui1/txtBg", ui_.plate(336, 50, Rgba(50, 35, 25)));
+    // Centred at -180 in the loss dialog, 28 from its frame's outer edge: the
+    // icon keeps to the right of its picture, inside the frame's border.
+    for (auto [key, sym, col] : {std::tuple{"ui1/soldierIcon", Symbol::Shield, blue},
+                                 std::tuple{"ui1/weaponIcon", Symbol::Spear, red},
+                                 std::tuple{"ui1/skillIcon", Symbol::Lightning, purple}}) {
+        Canvas tipIcon(48, 48);
+        tipIcon.draw(ui_.icon(34, 34, sym, col), 14, 7);
+        s.image(key, tipIcon);
+    }
     s.write(dir);
     sheets_.insert("battle/battleUI");
 }

@@ -18,7 +18,7 @@ Canvas UiArt::caption(const std::string& text, int size, Rgba top, Rgba bottom, 
     return tp_.text(text, size, st);
 }
 
-Canvas UiArt::button(int w, int h, const std::string& cap, bool focused, Rgba base) {
+Canvas UiArt::button(int w, int h, const std::string& cap, bool focused, Rgba base, int captionLeft) {
     Canvas c(w, h);
     double r = std::min(h * 0.35, 16.0);
     if (focused) {
@@ -35,8 +35,10 @@ Canvas UiArt::button(int w, int h, const std::string& cap, bool focused, Rgba ba
         int size = std::max(10, int(h * 0.42));
         Canvas t = caption(cap, size, focused ? Rgba(255, 255, 230) : Rgba(250, 235, 200),
                            focused ? Rgba(255, 230, 120) : Rgba(220, 190, 140));
-        while (t.width() > w - 16 && size > 8) t = caption(cap, --size, Rgba(250, 235, 200), Rgba(220, 190, 140));
-        c.draw(t, (w - t.width()) / 2, (h - t.height()) / 2);
+        const int left = captionLeft > 0 ? captionLeft : 8, room = w - 8 - left;
+        while (t.width() > room && size > 8) t = caption(cap, --size, Rgba(250, 235, 200), Rgba(220, 190, 140));
+        const int x = captionLeft > 0 ? left + (room - t.width()) / 2 : (w - t.width()) / 2;
+        c.draw(t, x, (h - t.height()) / 2);
     }
     return c;
 }

@@ -16,7 +16,9 @@ public:
     explicit UiArt(TextPainter& tp) : tp_(tp) {}
 
     // Focused buttons are lighter, gold-rimmed and glowing so focus alone is easy to follow.
-    Canvas button(int w, int h, const std::string& caption, bool focused, Rgba base = Rgba(176, 58, 40));
+    // captionLeft > 0 keeps the caption right of that column (a cost is drawn left of it).
+    Canvas button(int w, int h, const std::string& caption, bool focused, Rgba base = Rgba(176, 58, 40),
+                  int captionLeft = 0);
     Canvas roundButton(int size, Symbol s, bool focused, Rgba base = Rgba(60, 110, 170));
     Canvas disabledButton(int w, int h, const std::string& caption);
     // Nine-slice panel whose corners and edges lie exactly in the slice's cells.

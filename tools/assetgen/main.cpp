@@ -2,6 +2,7 @@
 //   assetgen --source ROOT --out ASSETDIR [--font CJK.ttc] [--chars FILE]
 //   assetgen --source ROOT --collect-text FILE   (the characters the fonts need; rewritten only when they change)
 //   assetgen --out ASSETDIR --contact-sheet [OUT.png] [--pack NAME]   (after a generating run)
+//   assetgen --gallery-sheet FOLDER OUT.png   (the pictures of a folder, named, on one sheet)
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -42,13 +43,14 @@ int usage() {
     std::cerr << "usage: assetgen --source ROOT --out ASSETDIR [--font FILE] [--chars FILE]\n"
                  "       assetgen --source ROOT --collect-text FILE\n"
                  "       assetgen --out ASSETDIR --contact-sheet [OUT.png] [--pack NAME] [--font FILE]\n"
+                 "       assetgen --gallery-sheet FOLDER OUT.png [--font FILE]\n"
                  "  (the contact sheet goes next to ASSETDIR, as contact-sheet.png, unless named)\n";
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string source, out, font, contact, onlyPack, chars, collect;
+    std::string source, out, font, contact, onlyPack, chars, collect, gallery;
     bool sheet = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
         } else if (a == "--pack") onlyPack = next();
         else if (a == "--chars") chars = next();
         else if (a == "--collect-text") collect = next();
+        else if (a == "--gallery-sheet") {
+            gallery = next();
+            contact = next();
+        }
         else return usage();
     }
     if (!collect.empty()) {
@@ -71,6 +77,16 @@ int main(int argc, char** argv) {
             TextCollector text;
             collectText(text, source);
             if (text.write(collect)) std::cerr << "assetgen: " << text.chars().size() << " characters for the fonts\n";
+        } catch (const std::exception& e) {
+            std::cerr << "assetgen: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (!gallery.empty()) {
+        if (contact.empty()) return usage();
+        try {
+            ContactSheet::writeFolder(gallery, contact, findFont(font));
         } catch (const std::exception& e) {
             std::cerr << "assetgen: " << e.what() << "\n";
             return 1;

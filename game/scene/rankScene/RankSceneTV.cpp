@@ -97,7 +97,8 @@ void RankSceneTV::onAdded() {
     kbg1->active();
     ctx_.keyboardControl(kbg1);
     kbg1->get_changeGroup().connect(scope(), [this](PrecedenceDirection d) {
-        if (d != PrecedenceDirection::Down) return;
+        // Until a page has come there is nothing to focus below (the placeholder is never shown).
+        if (d != PrecedenceDirection::Down || arrayBtn.empty()) return;
         handOver(kbg1, kbg2);
         blowContainer->sprite()->visible = true;
     });
@@ -132,7 +133,10 @@ void RankSceneTV::buildSelfRow() {
 void RankSceneTV::onTimeout() {
     engine::App::instance().timers().cancel(timer);
     isTimeout = true;
-    if (pageNum == -1) Prompt::popup(ctx_.getPublicTipById("011"), ctx_.chinese1, true);
+    if (pageNum != -1) return;
+    Prompt::popup(ctx_.getPublicTipById("011"), ctx_.chinese1, true);
+    // The list stays empty: the panel says why after the toast has gone.
+    setText(text(*owner(), "noList", ctx_.chineseDark, 637, 400), ctx_.getPublicTipById("011"), Align::Centre);
 }
 
 void RankSceneTV::onReply(const std::string& reply) {

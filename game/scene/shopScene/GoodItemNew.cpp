@@ -33,8 +33,8 @@ void GoodItemNew::onAdded() {
     desc.setScale(0.6);
 
     if (taken_) return;
-    // A face only: it takes no focus and does nothing.
-    face = &card.addChild("face").add<ScaleKeyboardButton>("  ");
+    // A face only: it takes no focus and does nothing; Enter on the card takes the good.
+    face = &card.addChild("face").add<ScaleKeyboardButton>("领取");
     face->setXY(142, 140, false);
 }
 

@@ -26,7 +26,8 @@ void InfoPanel::build() {
     weaponPhoto->setAnchor(0, 0);
     weaponPhoto->setScale(0.75);
     weaponName = static_cast<TextureImage*>(addImage(c, "weapon/name/weaponName1", 360, 22).sprite());
-    nameTxt = &addText(c, "nameTxt", ctx_.chinese1, 370, 130, 1.35);
+    // Between the name plate and the buttons at 202, which would cover a third character lower down.
+    nameTxt = &addText(c, "nameTxt", ctx_.chinese1, 370, 110, 1.35);
     nameTxt->setLineSpacing(-1);
     value1 = &addStat(c, "等级:", 30, 92, ctx_.infoNumFont);
     value2 = &addStat(c, "攻击:", 170, 92, ctx_.font_info_red);

@@ -119,11 +119,15 @@ TEST_F(SpriteDraw, BlendModes) {
     }
 }
 
-TEST_F(SpriteDraw, ScreenFallsBackToAddAndSaysSoOnce) {
+// Said once, when the renderer starts, not with each draw in play.
+TEST_F(SpriteDraw, ScreenFallsBackToAddAndSaysSoAtStart) {
     static std::vector<std::string> lines;
     lines.clear();
     engine::setLogHook([](engine::LogLevel, const std::string& m) { lines.push_back(m); });
     engine::setLogQuiet(true);
+    engine::Options o;
+    o.headless = true;
+    backend = std::make_unique<engine::SdlBackend>(o, 64, 64);
     fill(*root, 0x640000, 0, 0, 8, 8);
     for (int i = 0; i < 2; ++i) fill(*root, 0x202020, 0, 0, 8, 8).sprite()->blendMode = engine::BlendMode::Screen;
     render();

@@ -698,3 +698,61 @@ TEST_F(BattlePlay, TheMovementHintTakesTheMoveButtonThroughItsMaskAndNothingElse
 }
 
 }  // namespace
+
+namespace {
+
+// The loss dialog with and without the revive: every piece inside the
+// frame's border (16 units and its line, on a 416 x 350 panel) and no two
+// buttons over each other.
+class LossLayout : public BattlePlay, public ::testing::WithParamInterface<int> {};
+
+struct Box {
+    double left, top, right, bottom;
+};
+
+Box boxOf(const engine::Sprite& s) {
+    const double left = s.x.get() - s.anchorX.get() * s.scaleX.get();
+    const double top = s.y.get() - s.anchorY.get() * s.scaleY.get();
+    return {left, top, left + s.naturalWidth() * s.scaleX.get(), top + s.naturalHeight() * s.scaleY.get()};
+}
+
+}  // namespace
+
+TEST_P(LossLayout, EveryPieceInsideTheFrameAndTheButtonsApart) {
+    ASSERT_TRUE(enter(GetParam()));
+    stopSpawning();
+    game->save().coin.set(1000);
+    hero()->hurt(1e9);
+    ASSERT_TRUE(waitForResult());
+    step(2);
+    engine::Entity* panel = result()->owner()->find("panel");
+    ASSERT_NE(panel, nullptr);
+    constexpr double kInner = 20;
+    std::vector<Box> buttons;
+    for (engine::Entity* child : panel->children()) {
+        // A tip's icon stands 28 from the frame's edge; its picture keeps a clear left strip.
+        if (child->name == "tipIcon") continue;
+        Box b{};
+        if (const auto* button = child->get<KeyboardButton>(); button && button->getSprite()) {
+            b = boxOf(*button->getSprite());  // its picture, placed where the button stands
+        } else if (const engine::Sprite* s = child->sprite(); s && child->name != "dialogBG" && s->naturalWidth() > 0) {
+            b = boxOf(*s);
+        } else {
+            continue;
+        }
+        SCOPED_TRACE(child->name);
+        EXPECT_GE(b.left, -208 + kInner);
+        EXPECT_LE(b.right, 208 - kInner);
+        EXPECT_GE(b.top, -175 + kInner);
+        EXPECT_LE(b.bottom, 175 - kInner);
+        if (child->name == "fuhuoBtn" || child->name == "xiuzhengBtn") buttons.push_back(b);
+    }
+    ASSERT_EQ(buttons.size(), GetParam() == 2 ? 2u : 1u);
+    if (buttons.size() == 2) {
+        if (buttons[1].left < buttons[0].left) std::swap(buttons[0], buttons[1]);
+        EXPECT_LT(buttons[0].right, buttons[1].left);
+    }
+}
+
+// Gate 2 asks for a kill (the revive is offered), gate 4 for a protection.
+INSTANTIATE_TEST_SUITE_P(Gates, LossLayout, ::testing::Values(2, 4));

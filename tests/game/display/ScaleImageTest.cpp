@@ -188,3 +188,51 @@ TEST_F(NineSlice, DrawsItsPictureAtTheOriginAndReleasesItWhenDisposed) {
     engine::collectGarbage();
     EXPECT_TRUE(picture.expired());
 }
+
+namespace {
+
+// A source cut as the game's dialog panel, 59 | 15 | 60 across and 46 | 6 | 46
+// down, whose every pixel has its own colour, so each drawn pixel tells
+// which source pixel it shows.
+constexpr int kLeft = 59, kTile = 15, kRight = 60, kSrcW = kLeft + kTile + kRight;
+constexpr int kTop = 46, kTileH = 6, kBottom = 46, kSrcH = kTop + kTileH + kBottom;
+std::uint32_t pixelColour(int x, int y) {
+    return static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8 | 0x40u;
+}
+// The source column or row a drawn one shows along one side.
+int sourceAt(int i, int size, int start, int tile, int end) {
+    if (i < start) return i;
+    if (i < size - end) return start + (i - start) % tile;
+    return start + tile + end - (size - i);
+}
+
+class NineSliceRemainders : public NineSlice, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Whatever is left of the centre after its whole tiles, across or down, the
+// last piece shows the first pixels of the tile and the far edge follows it.
+TEST_P(NineSliceRemainders, EveryDrawnPixelShowsItsSourcePixel) {
+    engine::Bitmap b(kSrcW, kSrcH);
+    for (int y = 0; y < kSrcH; ++y)
+        for (int x = 0; x < kSrcW; ++x) kit::put(b, x, y, pixelColour(x, y));
+    // Composed by the renderer, as a sheet's frame is.
+    auto drawn = backend->createTexture(kSrcW, kSrcH);
+    backend->drawInto(drawn)->drawTexture(*texture(b), 0, 0);
+    ScaleImage panel(drawn, engine::Rect{kLeft, kTop, kTile, kTileH});
+    const int w = kLeft + 20 * kTile + GetParam() + kRight;
+    const int h = kTop + 3 * kTileH + GetParam() % kTileH + kBottom;
+    panel.setSize(w, h);
+    engine::Bitmap out = pixels(panel);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t want =
+                pixelColour(sourceAt(x, w, kLeft, kTile, kRight), sourceAt(y, h, kTop, kTileH, kBottom));
+            if (kit::rgb(out, x, y) == want && kit::alphaAt(out, x, y) == 255) continue;
+            if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " of " << w << " x " << h;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRemainder, NineSliceRemainders, ::testing::Range(0, kTile));

@@ -38,10 +38,17 @@ TEST(RankOffline, NoServerShowsTheNetworkTipAtTwoSeconds) {
     ASSERT_NE(rank, nullptr);
     EXPECT_TRUE(rank->isTimeout);
     EXPECT_EQ(rank->pageNum, -1);
-    // Still answering keys: Down reaches the page group.
+    // Still answering keys, with the focus kept where it is seen: Down finds no
+    // rows, Left walks the top bar.
+    auto* focused = rank->kbg1->get_currentButton();
     game.hold("Down");
     game.step();
-    EXPECT_TRUE(rank->kbg2->isActive());
+    EXPECT_TRUE(rank->kbg1->isActive());
+    EXPECT_FALSE(rank->kbg2->isActive());
+    game.hold("Left");
+    game.step();
+    EXPECT_NE(rank->kbg1->get_currentButton(), focused);
+    EXPECT_NE(game.topScene()->find("noList"), nullptr);
 }
 
 }  // namespace

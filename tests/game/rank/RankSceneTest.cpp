@@ -153,11 +153,15 @@ TEST_F(RankWorld, PagesThroughTwelveRows) {
     EXPECT_EQ(rank.kbg1->get_currentButton(), rank.coinPanel->backBtn);
 }
 
-TEST_F(RankWorld, DownBeforeTheReplyThenTheRowsTakeTheFocus) {
+// Nothing below is shown before the reply: Down keeps the top bar's focus in sight.
+TEST_F(RankWorld, DownBeforeTheReplyStaysThenTheRowsTakeTheFocus) {
     RankSceneTV& rank = open();
     key("Down");
-    EXPECT_EQ(rank.kbg2->get_currentButton(), rank.uselessBtn);
+    EXPECT_TRUE(rank.kbg1->isActive());
+    EXPECT_FALSE(rank.kbg2->isActive());
     reply(rows(7));
+    EXPECT_FALSE(rank.kbg2->isActive());
+    key("Down");
     EXPECT_TRUE(rank.kbg2->isActive());
     EXPECT_EQ(rank.kbg2->get_currentButton(), rank.arrayBtn[0]);
     key("Right");
@@ -165,20 +169,19 @@ TEST_F(RankWorld, DownBeforeTheReplyThenTheRowsTakeTheFocus) {
     EXPECT_EQ(rank.rankingItemArray.size(), 2u);
 }
 
-// No rows: the placeholder stays, so Up still finds the top bar.
-TEST_F(RankWorld, EmptyReplyKeepsTheFocusWalk) {
-    RankSceneTV& rank = open();
-    reply(rows(0));
-    for (int round = 0; round < 2; ++round) {
-        key("Down");
-        EXPECT_TRUE(rank.kbg2->isActive());
-        EXPECT_FALSE(rank.kbg1->isActive());
-        key("Left");
-        key("Enter");
-        key("Up");
+// No rows, or no server: the focus stays on the top bar, where it is seen,
+// and the panel says why once the wait is over.
+TEST_F(RankWorld, WithoutRowsTheFocusStaysInTheTopBar) {
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "an empty reply" : "no reply");
+        RankSceneTV& rank = open();
+        if (answered) reply(rows(0));
+        passTimeout();
+        for (const char* k : {"Down", "Down"}) key(k);
         EXPECT_TRUE(rank.kbg1->isActive());
         EXPECT_FALSE(rank.kbg2->isActive());
         EXPECT_EQ(ctx->getFocusKeyboardButtonGroup(), rank.kbg1);
+        EXPECT_EQ(rank.owner()->find("noList") != nullptr, !answered);
     }
 }
 

@@ -185,6 +185,44 @@ TEST_F(Shell, ABarBuiltWhileRegeneratingShowsAnEmptyCountdownUntilTheTick) {
     EXPECT_LT(ctx->powerCounter->needTime.get(), 200);
 }
 
+// Each amount stands right after its currency's sign, whatever its width,
+// and the hero level is not drawn where the portrait and its frame cover it.
+TEST_F(Shell, EveryAmountFollowsItsSignAndTheLevelIsInSight) {
+    start();
+    open();
+    CoinPanel& b = bar();
+    engine::Entity& panel = *b.owner();
+    struct Box {
+        double left, right;
+    };
+    auto picture = [&](const char* key) {
+        auto* img = panel.find(key)->get<TextureImage>();
+        return Box{img->x.get() - img->anchorX.get(), img->x.get() - img->anchorX.get() + img->naturalWidth()};
+    };
+    auto text = [](const engine::TextSprite& t) {
+        return Box{t.x.get() - t.anchorX.get() * t.scaleX.get(),
+                   t.x.get() + (t.naturalWidth() - t.anchorX.get()) * t.scaleX.get()};
+    };
+    for (double power : {80.0, 5.0}) {
+        save().power.set(power);
+        save().coin.set(power * 1000);
+        const std::pair<Box, Box> pairs[] = {{picture("powerIcon"), text(*b.powerLabel)},
+                                             {picture("coin1Icon"), text(*b.coinLabel)},
+                                             {picture("coin2Icon"), text(*b.goldIngotLabel)}};
+        for (const auto& [icon, label] : pairs) {
+            SCOPED_TRACE(power);
+            EXPECT_LE(icon.right, label.left + 1);
+            EXPECT_LT(label.left - icon.right, 20);
+        }
+        // The stamina sign stays clear of the coin's.
+        EXPECT_LT(text(*b.powerLabel).right, picture("coin1Icon").left);
+    }
+    const auto* level = panel.find("heroLevel")->get<engine::TextSprite>();
+    const Box frame = picture("ui/playerIconBg");
+    EXPECT_GE(text(*level).left, frame.right);
+    EXPECT_FALSE(level->text().empty());
+}
+
 TEST(CoinPanelText, CountdownNeverNegative) {
     struct Row {
         double seconds;

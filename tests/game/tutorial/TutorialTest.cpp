@@ -135,8 +135,8 @@ TEST_F(Tutorial, MaskLeavesTheRectangleClear) {
         double x, y, w, h;
     } rows[] = {
         {"above", tsc.zhezhaoUp, 0, 0, 1280, 520},
-        {"left", tsc.zhezhaoLeft, 0, 520, 120, 171},
-        {"right", tsc.zhezhaoRight, 270, 520, 1280, 170.5},
+        {"left", tsc.zhezhaoLeft, 0, 520, 120, 170},
+        {"right", tsc.zhezhaoRight, 270, 520, 1280, 170},
         {"below", tsc.zhezhaoDown, 0, 690, 1280, 720},
     };
     for (const auto& r : rows) {
@@ -206,7 +206,9 @@ TEST_F(Tutorial, BubbleIsSizedAroundItsText) {
     EXPECT_DOUBLE_EQ(tsc.duihuabg->width.get(), 595);
     EXPECT_DOUBLE_EQ(tsc.duihuabg->height.get(), 118);
     EXPECT_DOUBLE_EQ(tsc.textSprite->x.get(), 480);
+    parent.add<engine::Sprite>().setScale(0.75);  // a menu screen
     tsc.showText(&parent, "按左右键移动", 10, -20);
+    EXPECT_DOUBLE_EQ(tsc.textSprite->scaleX.get(), 1);
     const double tw = tsc.textSprite->naturalWidth(), th = tsc.textSprite->naturalHeight();
     ASSERT_GT(tw, 0);
     EXPECT_DOUBLE_EQ(tsc.textSprite->x.get(), 210);
@@ -216,6 +218,31 @@ TEST_F(Tutorial, BubbleIsSizedAroundItsText) {
     EXPECT_DOUBLE_EQ(tsc.duihuabg->width.get(), std::trunc(1.2 * tw));
     EXPECT_DOUBLE_EQ(tsc.duihuabg->height.get(), std::trunc(2.4 * th));
     EXPECT_EQ(tsc.fatherOfTextEntity(), &parent);
+}
+
+// The battle hangs the bubble on the stage itself: the text is drawn at the
+// menus' 0.75 and the bubble kept on the stage and off the framed control.
+TEST_F(Tutorial, OnTheStageTheBubbleIsDrawnAsInMenusAndStaysInSight) {
+    TutorialStepsController& tsc = at(0);
+    parent.add<engine::Sprite>();
+    const std::string line = "将军，前方告急，请速速前往！按住遥控器上的左键或右";
+    tsc.showMask(&parent, 770, 400, 170, 95);
+    tsc.showText(&parent, line, 70, 160);
+    EXPECT_DOUBLE_EQ(tsc.textSprite->scaleX.get(), 0.75);
+    const double tw = tsc.textSprite->naturalWidth() * 0.75;
+    EXPECT_DOUBLE_EQ(tsc.duihuabg->width.get(), std::trunc(1.2 * tw));
+    const double x = tsc.duihuabg->x.get(), y = tsc.duihuabg->y.get();
+    const double w = tsc.duihuabg->width.get(), h = tsc.duihuabg->height.get();
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 960);
+    EXPECT_LE(y + h, 540);
+    // Shown over the framed control, it moves above it.
+    tsc.showText(&parent, line, 600, 300);
+    const double y2 = tsc.duihuabg->y.get(), x2 = tsc.duihuabg->x.get();
+    EXPECT_LE(y2 + tsc.duihuabg->height.get(), 400);
+    EXPECT_LE(x2 + tsc.duihuabg->width.get(), 960);
+    EXPECT_NEAR(tsc.textSprite->y.get() - y2, 0.7 * tsc.textSprite->naturalHeight() * 0.75, 1e-9);
 }
 
 TEST_F(Tutorial, RemoveKeepsPiecesAndDisposeMakesNewOnes) {
