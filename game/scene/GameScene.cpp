@@ -452,6 +452,8 @@ void GameScene::revive() {
     if (!hero) return;
     hero->HP.set(hero->maxHP);
     hero->MP.set(hero->maxMP);
+    // He starts again from normal play, whatever held him when he fell.
+    hero->bNormal = true;
     hero->Play("idle");
     // After a time-up loss he is alive and still listed.
     const bool listed = std::any_of(ObjectArr.begin(), ObjectArr.end(), [hero](const auto& h) { return h.get() == hero; });

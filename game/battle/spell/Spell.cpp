@@ -90,9 +90,10 @@ void Spell::holdCaster() {
 }
 
 void Spell::freeCaster(const std::string& anim) {
-    GameObject* u = caster();
+    // Dead or alive, the caster gets normal play back; only the dead skip the animation.
+    GameObject* u = user.get();
     if (!u) return;
-    if (!anim.empty()) u->Play(anim, anim != "skill");
+    if (!anim.empty() && u->alive()) u->Play(anim, anim != "skill");
     if (holding_) {
         holding_ = false;
         u->bNormal = true;

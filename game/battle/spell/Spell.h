@@ -50,7 +50,7 @@ protected:
     GameObject* caster() const;
     // Takes the caster out of normal play, looping "prepare"; once per spell.
     void holdCaster();
-    // Gives normal play back when this spell took it and the caster lives.
+    // Gives normal play back when this spell took it, to a dead caster too.
     void freeCaster(const std::string& anim);
     // A picture of the scene's sheet on a new entity of the layer, owned by this spell.
     SheetSprite& picture(engine::Entity& layer, const std::string& sheet, double px, double py);
