@@ -279,6 +279,36 @@ TEST_P(Toss, EveryVictimLandsBackOnItsLane) {
 
 INSTANTIATE_TEST_SUITE_P(Pauses, Toss, ::testing::Values(-1, 5, 20));
 
+// A second toss while the first is in the air (keys act in the ending's slow
+// motion, where the HUD's cool-down is shorter than a toss): the unit still
+// lands on its own lane. The second cast comes so many frames after the first.
+class TwoTosses : public Skills, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoTosses, LandTheUnitOnItsOwnLane) {
+    Hero& h = *hero();
+    h.setDirection(1);
+    // Only the spears strike: the hero's own knock-down would move it out of their reach.
+    h.atkRange = 0;
+    Soldier& a = dummy(h.x.get() + 200);
+    a.HP.set(1e6);
+    a.maxHP = 1e6;
+    const double lane = a.y.get();
+    auto vo = skill("e007");
+    h.castSpell(vo);
+    step(GetParam());
+    h.castSpell(vo);
+    double highest = lane;
+    for (int f = 0; f < 120; ++f) {
+        step(1);
+        highest = std::min(highest, a.y.get());
+    }
+    EXPECT_DOUBLE_EQ(a.y.get(), lane);
+    EXPECT_GE(highest, lane - 200);
+    EXPECT_DOUBLE_EQ(a.HP.get(), 1e6 - 2 * vo->atk1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondCastAfterFrames, TwoTosses, ::testing::Values(3, 10, 20, 30, 40));
+
 // --- status effects ---
 
 struct PoisonCase {
