@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/TimeScale.h"
+#include "game/battle/SpawnSchedule.h"
 #include "game/util/CfgXML.h"
 #include "game/battle/buf/WindBuf.h"
 #include "game/battle/ui/BattleUI.h"
@@ -19,6 +21,11 @@ protected:
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     }
     void step(int frames) { game->step(frames); }
+    std::size_t errors() const {
+        std::size_t n = 0;
+        for (const std::string& l : game->logs()) n += l.rfind("[error] ", 0) == 0;
+        return n;
+    }
     bool analyticsSaw(const std::string& name) const {
         for (const std::string& n : game->analyticsNames())
             if (n == name) return true;
@@ -171,6 +178,30 @@ TEST_F(BattleScene, SpawnRowsWithoutAPeriodOrOfAnUnknownTypeAreSkippedWithALogLi
     }
     EXPECT_TRUE(game->logged("gate 1 row 1 (s004): refused, its period"));
     EXPECT_TRUE(game->logged("gate 1 row 2 (s004): unknown type \"wizard\", skipped"));
+}
+
+TEST_F(BattleScene, AWaveWhoseSpawnThrowsEndsAloneLoggedOnce) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    // The broken row's general joins the field before its spawn throws.
+    const TollgateObjVo broken(CfgXML(R"(<object type="hero" id="h005" level="1" camp="-1" appear="1" repeat="-1"/>)"));
+    const TollgateObjVo good(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="1"/>)"));
+    int waves = 0;
+    std::vector<engine::ActionPtr> group;
+    group.push_back(SpawnSchedule::wave(broken, [this] {
+        place<Boss>("hero", "h005", 1, -1, 2000);
+        throw std::runtime_error("no picture \"h105\" in the sheet");
+    }));
+    group.push_back(SpawnSchedule::wave(good, [&waves] { ++waves; }));
+    scene->logicScript->run(std::make_unique<engine::Parallel>(std::move(group)));
+    const std::size_t errorsBefore = errors();
+    step(5 * 60);
+    int generals = 0;
+    for (const auto& h : scene->ObjectArr) generals += dynamic_cast<Boss*>(h.get()) != nullptr;
+    EXPECT_EQ(generals, 1);
+    EXPECT_EQ(waves, 5);
+    EXPECT_EQ(errors() - errorsBefore, 1u);
+    EXPECT_TRUE(game->logged("no picture \"h105\" in the sheet"));
 }
 
 TEST_F(BattleScene, StaggerAboveTheThresholdAndNeverOnAKill) {
