@@ -443,7 +443,7 @@ void GameScene::showResultDialog(bool win) {
 
 void GameScene::endLog(bool win) {
     log_->write(frame_, "end",
-                {{"result", win ? "win" : "lose"}, {"stars", 0}, {"kills", outcome.curKillNum},
+                {{"result", win ? "win" : "lose"}, {"stars", BattleResult::stars(win, difficulty)}, {"kills", outcome.curKillNum},
                  {"seconds", static_cast<double>(frame_) / 60}});
 }
 
@@ -502,7 +502,11 @@ void GameScene::shootArrow(GameObject& shooter, GameObject& target, double damag
 }
 
 void GameScene::setHitSource(GameObject* attacker, const char* kind) {
-    hitAttacker_ = attacker ? attacker->serial : -1;
+    setHitSource(attacker ? attacker->serial : -1, kind);
+}
+
+void GameScene::setHitSource(long attackerSerial, const char* kind) {
+    hitAttacker_ = attackerSerial;
     hitKind_ = kind;
 }
 

@@ -75,6 +75,7 @@ void Spell::onStart() {
         return;
     }
     scene = u->scene;
+    casterSerial_ = u->serial;
     firePos = Vector2D(u->x.get() + u->dir * atkPos, u->y.get());
     readySpell();
 }
@@ -169,6 +170,8 @@ std::vector<GameObject*> Spell::enemies(bool withBuildings) const {
     }
     return out;
 }
+
+void Spell::hit(GameObject& victim, double amount) const { victim.spellHurt(amount, false, 1, casterSerial_); }
 
 void Spell::endOnComplete(SheetSprite& sheet) {
     onFirstComplete(sheet, [](Spell& s) { s.release(); });

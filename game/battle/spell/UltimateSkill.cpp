@@ -113,7 +113,7 @@ void UltimateSkill::onUpdate(double dt) {
         }
         it = targets_.erase(it);
         if (tutorial) killAll_ = true;
-        o->spellHurt(killAll_ ? TUTORIAL_HIT : atk1);
+        hit(*o, killAll_ ? TUTORIAL_HIT : atk1);
     }
 }
 

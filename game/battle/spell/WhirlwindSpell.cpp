@@ -34,7 +34,7 @@ void WhirlwindSpell::castSpell() {
     endOnComplete(spears);
     for (GameObject* o : enemies()) {
         if (!(std::abs(o->x.get() - cx) < atkRange)) continue;
-        o->spellHurt(atk1);
+        hit(*o, atk1);
         if (!o->alive()) continue;
         o->addBuf(std::make_unique<ComaBuf>(0.8));
         // One toss at a time: a unit already in the air lands from its first.

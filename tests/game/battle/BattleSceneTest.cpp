@@ -382,6 +382,68 @@ TEST_F(BattleScene, TheHerosDeathLosesSlowsTheWorldAndAReviveListsHimOnce) {
     EXPECT_FALSE(scene->outcome.showResultDialogLock);
 }
 
+// The battle log's end line carries the stars the result dialog shows.
+struct EndCase {
+    const char* name;
+    int starsBefore;  // of gate 1, which sets the difficulty
+    bool win;
+    int stars;
+};
+
+class EndLine : public BattleScene, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndLine, CarriesTheStarsOfTheResult) {
+    const EndCase& c = GetParam();
+    nlohmann::json gates = gametest::gatesUpTo(1);
+    gates[0] = c.starsBefore;
+    ASSERT_TRUE(enter(1, Harness::Setup().withSave({{"curTutStep", 13}, {"gateList", gates}})));
+    stopSpawning();
+    if (c.win) {
+        for (int i = 0; i < scene->outcome.param2; ++i) place("soldier", "s004", 1, -1, 1500).spellHurt(1e9);
+    } else {
+        hero()->hurt(1e9);
+    }
+    ASSERT_EQ(events("end").size(), 1u);
+    EXPECT_EQ(events("end").back()["result"], c.win ? "win" : "lose");
+    EXPECT_EQ(events("end").back()["stars"], c.stars);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndLine,
+                         ::testing::Values(EndCase{"WinAtDifficulty1", 0, true, 1},
+                                           EndCase{"WinAtDifficulty2", 1, true, 2},
+                                           EndCase{"WinAtDifficulty3", 2, true, 3},
+                                           EndCase{"WinAtDifficulty3WithThreeStars", 3, true, 3},
+                                           EndCase{"Loss", 2, false, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(BattleScene, SkillHitsNameTheirCasterPoisonTicksToo) {
+    ASSERT_TRUE(enter(3, Harness::Setup().withSave({{"curTutStep", 13}, {"skill1ID", "e007"}})));
+    stopSpawning();
+    Hero& h = *hero();
+    h.setDirection(1);
+    Soldier& victim = place("soldier", "s004", 1, -1, h.x.get() + 200);
+    victim.HP.set(1e6);
+    victim.maxHP = 1e6;
+    h.castSpell(game->context()->getSkillData("e007", 1));
+    // Gate 3's general poisons a soldier of the player's.
+    Boss& general = place<Boss>("hero", "h002", 1, -1, 1800);
+    Soldier& ally = place("soldier", "s001", 1, 1, 1750);
+    ally.HP.set(1e6);
+    ally.maxHP = 1e6;
+    general.castSpell(game->context()->getSkillData("e003", 1));
+    step(3 * 60);
+    int byHero = 0, byGeneral = 0;
+    for (const nlohmann::json& e : events("hit")) {
+        if (e["kind"] != "skill") continue;
+        EXPECT_NE(e["attacker"], -1) << e.dump();
+        byHero += e["attacker"] == h.serial && e["target"] == victim.serial;
+        byGeneral += e["attacker"] == general.serial && e["target"] == ally.serial;
+    }
+    EXPECT_EQ(byHero, 1);
+    // The spray and the first tick of its poison.
+    EXPECT_GE(byGeneral, 2);
+}
+
 TEST_F(BattleScene, AfterATimeUpLossTheReviveRestartsTheLimitAndListsTheHeroOnce) {
     ASSERT_TRUE(enter(7));
     ASSERT_NE(scene->limitScript, nullptr);
