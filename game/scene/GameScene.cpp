@@ -443,7 +443,9 @@ void GameScene::showResultDialog(bool win) {
 
 void GameScene::endLog(bool win) {
     log_->write(frame_, "end",
-                {{"result", win ? "win" : "lose"}, {"stars", BattleResult::stars(win, difficulty)}, {"kills", outcome.curKillNum},
+                {{"result", win ? "win" : "lose"},
+                 {"stars", BattleResult::stars(win, difficulty)},
+                 {"kills", outcome.curKillNum},
                  {"seconds", static_cast<double>(frame_) / 60}});
 }
 

@@ -47,7 +47,9 @@ TEST_P(Newcomer, WinsTheFirstBattleByDoingWhatTheHintsSay) {
     bool rightDown = true;
     int enterAt = -1, hintSince = 0;
     std::string hint;
-    const auto over = [&] { return tsc.getCurrentStepDesc() == "YINGMING2" || scene->outcome.showResultDialogLock; };
+    const auto over = [&] {
+        return tsc.getCurrentStepDesc() == "YINGMING2" || scene->outcome.showResultDialogLock;
+    };
     for (int f = 0; f < 150 * 60 && !over(); ++f) {
         const bool letGo = c.rightFrames == 0 ? tsc.getCurrentStepDesc() == "LVBU1" : f == c.rightFrames;
         if (rightDown && letGo) {
@@ -81,7 +83,8 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<std::uint64_t, Ne
            (c.rightFrames < 0    ? std::string("_RightHeldThroughout")
             : c.rightFrames == 0 ? std::string("_RightLetGoAtTheGeneralsHint")
                                  : "_RightLetGoAfter" + std::to_string(c.rightFrames / 60) + "s") +
-           (c.enterEvery > 0 ? "_EnterEvery" + std::to_string(c.enterEvery / 60) + "s" : std::string("_EnterAtTheHints"));
+           (c.enterEvery > 0 ? "_EnterEvery" + std::to_string(c.enterEvery / 60) + "s"
+                             : std::string("_EnterAtTheHints"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstRuns, Newcomer,

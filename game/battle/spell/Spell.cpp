@@ -171,7 +171,9 @@ std::vector<GameObject*> Spell::enemies(bool withBuildings) const {
     return out;
 }
 
-void Spell::hit(GameObject& victim, double amount) const { victim.spellHurt(amount, false, 1, casterSerial_); }
+void Spell::hit(GameObject& victim, double amount) const {
+    victim.spellHurt(amount, false, 1, casterSerial_);
+}
 
 void Spell::endOnComplete(SheetSprite& sheet) {
     onFirstComplete(sheet, [](Spell& s) { s.release(); });

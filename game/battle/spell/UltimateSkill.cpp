@@ -50,7 +50,8 @@ void UltimateSkill::faceTheGeneral(GameObject& u) {
     // this ultimate has to bring down.
     GameObject* nearest = nullptr;
     for (GameObject* o : enemies())
-        if (dynamic_cast<Boss*>(o) && (!nearest || std::abs(o->x.get() - u.x.get()) < std::abs(nearest->x.get() - u.x.get())))
+        if (dynamic_cast<Boss*>(o) &&
+            (!nearest || std::abs(o->x.get() - u.x.get()) < std::abs(nearest->x.get() - u.x.get())))
             nearest = o;
     if (nearest) u.setDirection(nearest->x.get() > u.x.get() ? 1 : -1);
 }

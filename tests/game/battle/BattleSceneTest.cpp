@@ -7,10 +7,10 @@
 
 #include "engine/core/TimeScale.h"
 #include "game/battle/SpawnSchedule.h"
-#include "game/util/CfgXML.h"
 #include "game/battle/buf/WindBuf.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/movie/SheetSprite.h"
+#include "game/util/CfgXML.h"
 #include "tests/game/battle/BattleWorld.h"
 
 namespace {
@@ -184,7 +184,8 @@ TEST_F(BattleScene, AWaveWhoseSpawnThrowsEndsAloneLoggedOnce) {
     ASSERT_TRUE(enter(1));
     stopSpawning();
     // The broken row's general joins the field before its spawn throws.
-    const TollgateObjVo broken(CfgXML(R"(<object type="hero" id="h005" level="1" camp="-1" appear="1" repeat="-1"/>)"));
+    const TollgateObjVo broken(
+        CfgXML(R"(<object type="hero" id="h005" level="1" camp="-1" appear="1" repeat="-1"/>)"));
     const TollgateObjVo good(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="1"/>)"));
     int waves = 0;
     std::vector<engine::ActionPtr> group;
@@ -251,14 +252,16 @@ TEST_P(KnockDown, Slides300PxInsideTheLane) {
     EXPECT_TRUE(u.getupAfterFall);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, KnockDown,
-    ::testing::Values(PushCase{"PastTheLeftEdgeTo200", 150, -1, 200}, PushCase{"Right", 1000, 1, 1300},
-                      PushCase{"Left", 1000, -1, 700}, PushCase{"ToTheRightEdgeExactly", 2260, 1, 2560},
-                      PushCase{"PastTheRightEdgeToTheEnd", 2400, 1, 2560},
-                      PushCase{"FromBeyondTheEndBackOntoIt", 2630, 1, 2560},
-                      PushCase{"FromBeyondTheEndLeft", 2630, -1, 2330}),
-    [](const ::testing::TestParamInfo<PushCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, KnockDown,
+                         ::testing::Values(PushCase{"PastTheLeftEdgeTo200", 150, -1, 200},
+                                           PushCase{"Right", 1000, 1, 1300}, PushCase{"Left", 1000, -1, 700},
+                                           PushCase{"ToTheRightEdgeExactly", 2260, 1, 2560},
+                                           PushCase{"PastTheRightEdgeToTheEnd", 2400, 1, 2560},
+                                           PushCase{"FromBeyondTheEndBackOntoIt", 2630, 1, 2560},
+                                           PushCase{"FromBeyondTheEndLeft", 2630, -1, 2330}),
+                         [](const ::testing::TestParamInfo<PushCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 class Whirl : public BattleScene, public ::testing::WithParamInterface<PushCase> {};
 
@@ -288,7 +291,9 @@ TEST_P(Whirl, CarriesAUnitAlongTheLaneNeverOffIt) {
 INSTANTIATE_TEST_SUITE_P(Rows, Whirl,
                          ::testing::Values(PushCase{"TowardTheRightEnd", 2300, 1, 2560},
                                            PushCase{"TowardTheLeftEnd", 300, -1, 0}),
-                         [](const ::testing::TestParamInfo<PushCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<PushCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(BattleScene, DifficultyScalesThePlacedUnitsButNotTheHero) {
     ASSERT_TRUE(enter(1, returning().withSave({{"curTutStep", 13}, {"gateList", {2}}})));

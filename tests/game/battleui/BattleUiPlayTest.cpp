@@ -158,7 +158,8 @@ class SameFrameKeys : public BattlePlay, public ::testing::WithParamInterface<Sa
 
 TEST_P(SameFrameKeys, CastPastTheSharedCoolDownNever) {
     const SameFrameCase& c = GetParam();
-    ASSERT_TRUE(enter(1, Harness::Setup().withSave({{"curTutStep", 13}, {"skill1ID", "e005"}, {"skill2ID", "e007"}})));
+    ASSERT_TRUE(enter(
+        1, Harness::Setup().withSave({{"curTutStep", 13}, {"skill1ID", "e005"}, {"skill2ID", "e007"}})));
     stopSpawning();
     Hero& h = *hero();
     h.MP.set(h.maxMP);

@@ -7,11 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/TimeScale.h"
 #include "game/SaveData.h"
 #include "game/battle/buf/ComaBuf.h"
 #include "game/battle/buf/PoisonBuf.h"
 #include "game/battle/buf/WindBuf.h"
-#include "engine/core/TimeScale.h"
 #include "game/battle/spell/Spell.h"
 #include "game/movie/SheetSprite.h"
 #include "game/vo/SkillVo.h"
@@ -121,13 +121,14 @@ TEST_P(Bookkeeping, NormalPlayAndTheCurrentSkillOnEveryPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Bookkeeping,
-    ::testing::Values(BookCase{"ChargeHoldsTheCaster", 1, 0, false, -1, -1, 30, false, true},
-                      BookCase{"MoveDuringTheChargeCancelsAndFrees", 1, 0, false, 30, -1, 40, true, false},
-                      BookCase{"ChannelEndsAndFrees", 0, 0.5, false, -1, -1, 60, true, false},
-                      BookCase{"MoveDuringTheChannelEndsItEarly", 0, 2, false, 20, -1, 30, true, false},
-                      BookCase{"DeathDuringTheChannelGivesNormalPlayBack", 0, 2, false, -1, 20, 200, true, false},
-                      BookCase{"CastWhileStunnedKeepsTheStun", 0, 0, true, -1, -1, 30, false, true},
-                      BookCase{"ChargeWhileStunnedKeepsTheStunAfterACancel", 1, 0, true, 20, -1, 30, false, false}),
+    ::testing::Values(
+        BookCase{"ChargeHoldsTheCaster", 1, 0, false, -1, -1, 30, false, true},
+        BookCase{"MoveDuringTheChargeCancelsAndFrees", 1, 0, false, 30, -1, 40, true, false},
+        BookCase{"ChannelEndsAndFrees", 0, 0.5, false, -1, -1, 60, true, false},
+        BookCase{"MoveDuringTheChannelEndsItEarly", 0, 2, false, 20, -1, 30, true, false},
+        BookCase{"DeathDuringTheChannelGivesNormalPlayBack", 0, 2, false, -1, 20, 200, true, false},
+        BookCase{"CastWhileStunnedKeepsTheStun", 0, 0, true, -1, -1, 30, false, true},
+        BookCase{"ChargeWhileStunnedKeepsTheStunAfterACancel", 1, 0, true, 20, -1, 30, false, false}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // The hero killed while a skill holds him, then revived from the result dialog:
