@@ -208,8 +208,9 @@ void TutorialStepsController::showArrow(engine::Entity* parent, double x, double
     const double W = arrowSprite->naturalWidth(), H = arrowSprite->naturalHeight();
     const auto bob = [&](engine::AnimValue& v, double from, double to) {
         v.set(from);
-        script->run(engine::repeat(engine::sequence(engine::animateTo(v, to, 1, engine::ease::quadInOut),
-                                                    engine::animateTo(v, from, 1, engine::ease::quadInOut))));
+        script->run(
+            engine::repeat(engine::sequence(engine::animateTo(s, v, to, 1, engine::ease::quadInOut),
+                                            engine::animateTo(s, v, from, 1, engine::ease::quadInOut))));
     };
     const int a = static_cast<int>(angle);
     if (angle == a && (a == 0 || a == 90 || a == 180 || a == 270)) {

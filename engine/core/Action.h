@@ -42,6 +42,9 @@ class Action {
 public:
     virtual ~Action() = default;
     virtual double update(double dt, Entity& actor) = 0;
+    // update() for a runner of actions: a step that throws ends the action,
+    // logged once with the actor's name (so it is not called again next frame).
+    static double run(Action& action, double dt, Entity& actor);
 };
 
 using ActionPtr = std::unique_ptr<Action>;
@@ -64,22 +67,32 @@ private:
     std::function<void()> fn_;
 };
 
-// Animates a value to (or by) a target; the start is the value found when
-// the action starts. Unbound, the value must live as long as the actor (a
-// value of the actor's own entity); bound to its owner, the action ends
-// quietly once the owner is disposed.
+// The entity or component whose value an animation writes, held by handle.
+// There is no unbound owner: an action never writes a value it cannot tell
+// is still there.
+class Owner {
+public:
+    Owner(Entity& entity) : target_(entity) {}           // NOLINT: binds implicitly
+    Owner(Component& component) : target_(component) {}  // NOLINT: binds implicitly
+    bool alive() const { return target_.alive(); }
+
+private:
+    Target target_;
+};
+
+// Animates a value of its owner to (or by) a target; the start is the value
+// found when the action starts. Once the owner is disposed the action ends
+// quietly, writing nothing.
 class AnimateTo : public Action {
 public:
-    AnimateTo(Target owner, AnimValue& value, double target, double seconds, Ease ease = ease::linear,
+    AnimateTo(Owner owner, AnimValue& value, double target, double seconds, Ease ease = ease::linear,
               bool relative = false)
         : owner_(std::move(owner)), value_(value), target_(target), duration_(seconds),
           ease_(ease ? ease : ease::linear), relative_(relative) {}
-    AnimateTo(AnimValue& value, double target, double seconds, Ease ease = ease::linear, bool relative = false)
-        : AnimateTo(Target(), value, target, seconds, ease, relative) {}
     double update(double dt, Entity& actor) override;
 
 private:
-    Target owner_;
+    Owner owner_;
     AnimValue& value_;
     double target_, duration_;
     Ease ease_;
@@ -90,9 +103,7 @@ private:
 
 class AnimateBy : public AnimateTo {
 public:
-    AnimateBy(AnimValue& value, double delta, double seconds, Ease ease = ease::linear)
-        : AnimateTo(value, delta, seconds, ease, true) {}
-    AnimateBy(Target owner, AnimValue& value, double delta, double seconds, Ease ease = ease::linear)
+    AnimateBy(Owner owner, AnimValue& value, double delta, double seconds, Ease ease = ease::linear)
         : AnimateTo(std::move(owner), value, delta, seconds, ease, true) {}
 };
 
@@ -227,16 +238,11 @@ ActionPtr parallel(A&&... actions) {
 }
 inline ActionPtr delay(double seconds) { return std::make_unique<Delay>(seconds); }
 inline ActionPtr call(std::function<void()> fn) { return std::make_unique<CallFunction>(std::move(fn)); }
-inline ActionPtr animateTo(AnimValue& v, double target, double seconds, Ease e = ease::linear) {
-    return std::make_unique<AnimateTo>(v, target, seconds, e);
-}
-inline ActionPtr animateBy(AnimValue& v, double delta, double seconds, Ease e = ease::linear) {
-    return std::make_unique<AnimateBy>(v, delta, seconds, e);
-}
-inline ActionPtr animateTo(Target owner, AnimValue& v, double target, double seconds, Ease e = ease::linear) {
+// A value is animated only by naming its owner: animateTo(*sprite, sprite->alpha, ...).
+inline ActionPtr animateTo(Owner owner, AnimValue& v, double target, double seconds, Ease e = ease::linear) {
     return std::make_unique<AnimateTo>(std::move(owner), v, target, seconds, e);
 }
-inline ActionPtr animateBy(Target owner, AnimValue& v, double delta, double seconds, Ease e = ease::linear) {
+inline ActionPtr animateBy(Owner owner, AnimValue& v, double delta, double seconds, Ease e = ease::linear) {
     return std::make_unique<AnimateBy>(std::move(owner), v, delta, seconds, e);
 }
 inline ActionPtr moveTo(double x, double y, double seconds, Ease e = ease::linear) {

@@ -192,8 +192,9 @@ void GameObject::die() {
     if (!isBuilding()) {
         // The hop runs on its own child entity, in world time.
         auto& hop = owner()->addChild("hop").add<engine::Script>();
-        hop.run(engine::sequence(engine::animateBy(mcPlayer->y, -80, 0.3, engine::ease::sineOut),
-                                 engine::animateBy(mcPlayer->y, 80, 0.3, engine::ease::bounceOut)));
+        hop.run(
+            engine::sequence(engine::animateBy(*mcPlayer, mcPlayer->y, -80, 0.3, engine::ease::sineOut),
+                             engine::animateBy(*mcPlayer, mcPlayer->y, 80, 0.3, engine::ease::bounceOut)));
     }
     if (scene) {
         scene->removeFromObjectArr(*this);
@@ -207,10 +208,11 @@ void GameObject::die() {
     const double lie = isBuilding() ? BUILDING_DIE_TIME : OTHER_DIE_TIME;
     engine::Handle<engine::Entity> self = owner()->handle();
     // World time: the fade and removal stand still while the world is paused.
-    mcScript().run(engine::sequence(engine::delay(lie), engine::animateTo(mcPlayer->alpha, 0, 1, engine::ease::sineOut),
-                                    engine::delay(1), engine::call([self] {
-                                        if (engine::Entity* e = self.get()) e->dispose();
-                                    })));
+    mcScript().run(engine::sequence(
+        engine::delay(lie), engine::animateTo(*mcPlayer, mcPlayer->alpha, 0, 1, engine::ease::sineOut),
+        engine::delay(1), engine::call([self] {
+            if (engine::Entity* e = self.get()) e->dispose();
+        })));
 }
 
 engine::Script& GameObject::mcScript() {
@@ -238,9 +240,9 @@ void GameObject::floatNumber(double d, bool critical) {
     });
 }
 
-void GameObject::spellHurt(double amount, bool critical, int side) {
+void GameObject::spellHurt(double amount, bool critical, int side, long caster) {
     if (camp == -1 && scene) scene->notifyUIHeroAttack();
-    if (scene) scene->setHitSource(nullptr, "skill");
+    if (scene) scene->setHitSource(caster, "skill");
     hurt(amount, critical, side, 2);
 }
 
@@ -249,6 +251,9 @@ void GameObject::hitAway(int d) {
     const int shift = static_cast<int>(std::trunc(d * 300.0));
     if (x.get() + shift < 0) {
         x.animateTo(200, 0.3);
+    } else if (scene && x.get() + shift > scene->mapWidth) {
+        // Past the far end nobody could reach it: it lands on the lane's end.
+        x.animateTo(scene->mapWidth, 0.3);
     } else {
         x.animateBy(shift, 0.3);
     }

@@ -144,15 +144,15 @@ void Prompt::popupSprite(std::unique_ptr<engine::Entity> content, double holdSec
     if (!script) script = &shown.add<engine::Script>();
     script->stopAll();
     engine::Handle<engine::Entity> toast = shown.handle();
-    script->run(engine::sequence(
-        engine::parallel(engine::animateTo(s->alpha, 1, 0.3, engine::ease::circOut),
-                         engine::animateTo(s->y, 270, 0.3, engine::ease::circOut)),
-        engine::delay(holdSeconds),
-        engine::parallel(engine::animateTo(s->alpha, 0, 0.3, engine::ease::cubeIn),
-                         engine::animateTo(s->y, 250, 0.3, engine::ease::cubeIn)),
-        engine::call([toast] {
-            if (engine::Entity* e = toast.get()) e->dispose();
-        })));
+    script->run(
+        engine::sequence(engine::parallel(engine::animateTo(*s, s->alpha, 1, 0.3, engine::ease::circOut),
+                                          engine::animateTo(*s, s->y, 270, 0.3, engine::ease::circOut)),
+                         engine::delay(holdSeconds),
+                         engine::parallel(engine::animateTo(*s, s->alpha, 0, 0.3, engine::ease::cubeIn),
+                                          engine::animateTo(*s, s->y, 250, 0.3, engine::ease::cubeIn)),
+                         engine::call([toast] {
+                             if (engine::Entity* e = toast.get()) e->dispose();
+                         })));
 }
 
 void Prompt::popupPanel(const std::string& message, Callback onOk, Callback onCancel) {

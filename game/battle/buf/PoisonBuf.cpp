@@ -28,8 +28,8 @@ void PoisonBuf::onStart() {
     s.loop("poison");
     s.setXY(u->hudPos.x, u->hudPos.y + 20);
     e.add<engine::Script>().run(engine::repeat(engine::sequence(
-        engine::parallel(engine::animateTo(s.scaleX, 0.6, 0.5), engine::animateTo(s.scaleY, 0.6, 0.5)),
-        engine::parallel(engine::animateTo(s.scaleX, 1, 0.5), engine::animateTo(s.scaleY, 1, 0.5)))));
+        engine::parallel(engine::animateTo(s, s.scaleX, 0.6, 0.5), engine::animateTo(s, s.scaleY, 0.6, 0.5)),
+        engine::parallel(engine::animateTo(s, s.scaleX, 1, 0.5), engine::animateTo(s, s.scaleY, 1, 0.5)))));
     mcEntity = e.handle();
 }
 
@@ -38,7 +38,7 @@ void PoisonBuf::tick(double dt) {
     if (delayT <= interval) return;
     delayT = 0;
     timeNum += 1;
-    if (GameObject* u = user.get()) u->spellHurt(damage);
+    if (GameObject* u = user.get()) u->spellHurt(damage, false, 1, caster);
     if (timeNum >= time) release();
 }
 

@@ -127,7 +127,8 @@ void HomeScene::onAdded() {
     upgradeEffect->onComplete.connect(scope(), [this] {
         upgradeEffect->visible = false;
         upgradeEffect->pause();
-        script3->run(engine::animateTo(carousel[glowTarget_].glow->alpha, 1, 0.3));
+        script3->run(
+            engine::animateTo(*carousel[glowTarget_].glow, carousel[glowTarget_].glow->alpha, 1, 0.3));
     });
 
     bar.backBtn->setVisible(false);
@@ -255,13 +256,15 @@ void HomeScene::buildFlames(engine::Entity& screen) {
     // Flame A shares the screen's runner with the selection panel: each cuts the other short.
     battleBtn->get_keyIn().connect(scope(), [this] {
         script->stopAll();
-        script->run(engine::sequence(engine::animateTo(flameA->alpha, 0.7, 0.3), engine::animateTo(flameA->scaleY, 0.6, 0.5),
-                                     engine::animateTo(flameA->scaleX, 0.4, 0.5)));
+        script->run(engine::sequence(engine::animateTo(*flameA, flameA->alpha, 0.7, 0.3),
+                                     engine::animateTo(*flameA, flameA->scaleY, 0.6, 0.5),
+                                     engine::animateTo(*flameA, flameA->scaleX, 0.4, 0.5)));
     });
     battleBtn->get_keyOut().connect(scope(), [this] {
         script->stopAll();
-        script->run(engine::sequence(engine::animateTo(flameA->alpha, 0, 0.4), engine::animateTo(flameA->scaleY, 0.3, 0.5),
-                                     engine::animateTo(flameA->scaleX, 0.3, 0.5)));
+        script->run(engine::sequence(engine::animateTo(*flameA, flameA->alpha, 0, 0.4),
+                                     engine::animateTo(*flameA, flameA->scaleY, 0.3, 0.5),
+                                     engine::animateTo(*flameA, flameA->scaleX, 0.3, 0.5)));
     });
 }
 
@@ -341,8 +344,9 @@ void HomeScene::slideCarousel() {
     for (int k = 0; k < 3; ++k) {
         engine::Sprite& c = *carousel[k].container->sprite();
         script2->run(engine::parallel(
-            engine::animateTo(c.alpha, k == curHeroIndex ? 1 : 0, 0.3, engine::ease::circOut),
-            engine::animateTo(c.x, kCarouselX + (k - curHeroIndex) * kSlotWidth, 0.5, engine::ease::circOut)));
+            engine::animateTo(c, c.alpha, k == curHeroIndex ? 1 : 0, 0.3, engine::ease::circOut),
+            engine::animateTo(c, c.x, kCarouselX + (k - curHeroIndex) * kSlotWidth, 0.5,
+                              engine::ease::circOut)));
     }
 }
 
@@ -395,12 +399,13 @@ void HomeScene::showHeroPanel() {
     focusEffect->visible = true;
     for (Hero& h : carousel) h.glow->visible = true;
     script->stopAll();
-    script->run(engine::parallel(engine::animateTo(selectBtnContainer->alpha, 1, 0.3, engine::ease::backOut),
-                                 engine::animateTo(selectBtnContainer->scaleX, 1, 0.3, engine::ease::backOut),
-                                 engine::animateTo(selectBtnContainer->scaleY, 1, 0.3, engine::ease::backOut),
-                                 engine::animateTo(carousel[0].glow->alpha, 1, 0.3, engine::ease::backOut),
-                                 engine::animateTo(carousel[1].glow->alpha, 1, 0.3, engine::ease::backOut),
-                                 engine::animateTo(carousel[2].glow->alpha, 1, 0.3, engine::ease::backOut)));
+    script->run(engine::parallel(
+        engine::animateTo(*selectBtnContainer, selectBtnContainer->alpha, 1, 0.3, engine::ease::backOut),
+        engine::animateTo(*selectBtnContainer, selectBtnContainer->scaleX, 1, 0.3, engine::ease::backOut),
+        engine::animateTo(*selectBtnContainer, selectBtnContainer->scaleY, 1, 0.3, engine::ease::backOut),
+        engine::animateTo(*carousel[0].glow, carousel[0].glow->alpha, 1, 0.3, engine::ease::backOut),
+        engine::animateTo(*carousel[1].glow, carousel[1].glow->alpha, 1, 0.3, engine::ease::backOut),
+        engine::animateTo(*carousel[2].glow, carousel[2].glow->alpha, 1, 0.3, engine::ease::backOut)));
 }
 
 void HomeScene::hideHeroPanel() {
@@ -408,9 +413,10 @@ void HomeScene::hideHeroPanel() {
     heroNameEffect->visible = false;
     for (Hero& h : carousel) h.glow->visible = false;
     script->stopAll();
-    script->run(engine::parallel(engine::animateTo(selectBtnContainer->alpha, 0, 0.3, engine::ease::backOut),
-                                 engine::animateTo(selectBtnContainer->scaleX, 0.9, 0.3, engine::ease::backOut),
-                                 engine::animateTo(selectBtnContainer->scaleY, 0.9, 0.3, engine::ease::backOut)));
+    script->run(engine::parallel(
+        engine::animateTo(*selectBtnContainer, selectBtnContainer->alpha, 0, 0.3, engine::ease::backOut),
+        engine::animateTo(*selectBtnContainer, selectBtnContainer->scaleX, 0.9, 0.3, engine::ease::backOut),
+        engine::animateTo(*selectBtnContainer, selectBtnContainer->scaleY, 0.9, 0.3, engine::ease::backOut)));
     const int chosen = chosenIndex();
     if (curHeroIndex == chosen) return;
     curHeroIndex = chosen;

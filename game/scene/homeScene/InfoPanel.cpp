@@ -68,8 +68,8 @@ void InfoPanel::onAdded() {
     content = &card.addChild("content");
     auto& fade = content->add<engine::Sprite>();
     fade.setAlpha(0);
-    card.add<engine::Script>().run(
-        engine::sequence(engine::delay(0.1), engine::animateTo(fade.alpha, 1, 0.5, engine::ease::quadInOut)));
+    card.add<engine::Script>().run(engine::sequence(
+        engine::delay(0.1), engine::animateTo(fade, fade.alpha, 1, 0.5, engine::ease::quadInOut)));
 
     const char* labels[] = {"生命:", "能量:", "攻击:", "暴击:", "溅射:"};
     for (int r = 0; r < 5; ++r) text(*content, "label", ctx_.font_infoLabel, 44, kRowY + kRowStep * r, labels[r]);

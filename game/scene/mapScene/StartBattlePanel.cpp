@@ -107,7 +107,7 @@ void StartBattlePanel::updateBattle(int g) {
     }
     alpha.set(0);
     sc->stopAll();
-    sc->run(engine::animateTo(alpha, 1, 0.3));
+    sc->run(engine::animateTo(*this, alpha, 1, 0.3));
 }
 
 void StartBattlePanel::startBattle() {

@@ -19,9 +19,9 @@ void TowerBtnTV::onAdded() {
     const SheetSprite& menu = *ctx_.packAsset;
     if (current) {
         TextureImage& arrow = MenuShell::picture(tower, menu, "map/arrow", -1, -140);
-        arrow.owner()->add<engine::Script>().run(engine::repeat(
-            engine::sequence(engine::animateTo(arrow.y, -146, 0.3, engine::ease::cubeOut),
-                             engine::animateTo(arrow.y, -140, 0.3, engine::ease::cubeIn), engine::delay(1))));
+        arrow.owner()->add<engine::Script>().run(engine::repeat(engine::sequence(
+            engine::animateTo(arrow, arrow.y, -146, 0.3, engine::ease::cubeOut),
+            engine::animateTo(arrow, arrow.y, -140, 0.3, engine::ease::cubeIn), engine::delay(1))));
     }
     const std::string family = _type ? "map/tower1_btn" : "map/tower2_btn";
     engine::Entity& e = tower.addChild("btn");

@@ -50,14 +50,15 @@ void RankingItemTV::onAdded() {
 }
 
 void RankingItemTV::show() {
-    script->run(engine::sequence(engine::delay(0.2 + 0.08 * index),
-                                 engine::parallel(engine::animateTo(alpha, 1, 0.3, engine::ease::cubeOut),
-                                                  engine::animateBy(x, 30, 0.3, engine::ease::backOut))));
+    script->run(
+        engine::sequence(engine::delay(0.2 + 0.08 * index),
+                         engine::parallel(engine::animateTo(*this, alpha, 1, 0.3, engine::ease::cubeOut),
+                                          engine::animateBy(*this, x, 30, 0.3, engine::ease::backOut))));
 }
 
 void RankingItemTV::remove() {
     script->stopAll();
     engine::Entity* row = owner();
-    script->run(engine::sequence(engine::animateTo(alpha, 0, 0.3, engine::ease::cubeOut),
+    script->run(engine::sequence(engine::animateTo(*this, alpha, 0, 0.3, engine::ease::cubeOut),
                                  engine::call([row] { row->dispose(); })));
 }

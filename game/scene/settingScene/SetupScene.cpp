@@ -145,8 +145,9 @@ void SetupScene::connectHandOvers() {
 
 void SetupScene::diceFocus(double target) {
     script->stopAll();
-    script->run(engine::parallel(engine::animateTo(changeNameLabel->alpha, target, 0.4, engine::ease::cubeOut),
-                                 engine::animateTo(focusEffect->alpha, target, 1, engine::ease::cubeOut)));
+    script->run(engine::parallel(
+        engine::animateTo(*changeNameLabel, changeNameLabel->alpha, target, 0.4, engine::ease::cubeOut),
+        engine::animateTo(*focusEffect, focusEffect->alpha, target, 1, engine::ease::cubeOut)));
 }
 
 void SetupScene::onDice() {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Log.h"
 #include "engine/core/Script.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/TimeScale.h"
@@ -175,5 +178,109 @@ TEST_F(Stage, ActionsOnAnotherEntityEndQuietlyWhenItGoes) {
         EXPECT_EQ(script->count(), 0u) << c.name;
     }
 }
+
+// --- an animated value always has an owner ---
+
+// Whether an animation of a bare value, with no owner to tell whether it is
+// still there, can be written at all.
+template <class V>
+constexpr bool bareAnimateTo = requires(V& v) {
+    animateTo(v, 1.0, 1.0);
+};
+template <class V>
+constexpr bool bareAnimateBy = requires(V& v) {
+    animateBy(v, 1.0, 1.0);
+};
+template <class V>
+constexpr bool unboundAnimateTo = requires(V& v) {
+    animateTo(Target(), v, 1.0, 1.0);
+};
+template <class V>
+constexpr bool emptyOwnerAnimateBy = requires(V& v) {
+    animateBy({}, v, 1.0, 1.0);
+};
+
+TEST(OwnedAnimation, ABareValueCannotBeAnimated) {
+    EXPECT_FALSE(bareAnimateTo<AnimValue>);
+    EXPECT_FALSE(bareAnimateBy<AnimValue>);
+    EXPECT_FALSE(unboundAnimateTo<AnimValue>);
+    EXPECT_FALSE(emptyOwnerAnimateBy<AnimValue>);
+    EXPECT_FALSE((std::is_constructible_v<AnimateTo, AnimValue&, double, double>));
+    EXPECT_FALSE((std::is_constructible_v<AnimateBy, AnimValue&, double, double>));
+    EXPECT_FALSE((std::is_constructible_v<AnimateTo, Target, AnimValue&, double, double>));
+}
+
+TEST_F(Stage, AnAnimationOfAnotherEntitysValueWritesNothingOnceItIsGone) {
+    AnimValue& y = target->y;
+    script->run(sequence(delay(0.1), animateTo(*target, y, 100, 1)));
+    frames(30);
+    EXPECT_GT(target->y.get(), 0);
+    other->dispose();
+    collectGarbage();
+    // Under ASan a write into the freed sprite would stop here.
+    frames(60);
+    EXPECT_EQ(script->count(), 0u);
+}
+
+// --- a step that throws ---
+
+std::vector<std::string>& errorLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+struct ThrowCase {
+    const char* name;
+    // The action under test: `bad` throws each time it is called, `good` counts.
+    std::function<ActionPtr(std::function<void()> bad, std::function<void()> good)> make;
+    int goodCalls;  // over one second
+};
+
+class ThrowingStep : public Stage, public ::testing::WithParamInterface<ThrowCase> {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        errorLines().clear();
+        setLogQuiet(true);
+        setLogHook([](LogLevel level, const std::string& l) {
+            if (level == LogLevel::Error) errorLines().push_back(l);
+        });
+    }
+    void TearDown() override {
+        setLogHook(nullptr);
+        setLogQuiet(false);
+        Stage::TearDown();
+    }
+};
+
+TEST_P(ThrowingStep, EndsItsActionLoggedOnce) {
+    int bad = 0, good = 0;
+    script->run(GetParam().make(
+        [&bad] {
+            ++bad;
+            throw std::runtime_error("broken row");
+        },
+        [&good] { ++good; }));
+    frames(60);
+    EXPECT_EQ(bad, 1);
+    EXPECT_EQ(good, GetParam().goodCalls);
+    ASSERT_EQ(errorLines().size(), 1u);
+    EXPECT_NE(errorLines()[0].find("broken row"), std::string::npos);
+    EXPECT_NE(errorLines()[0].find("\"actor\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositions, ThrowingStep,
+    ::testing::Values(
+        ThrowCase{"ACallInASequence", [](auto bad, auto) { return sequence(call(bad), delay(0.1)); }, 0},
+        ThrowCase{"AWaveRepeatedForever",
+                  [](auto bad, auto) { return repeat(sequence(delay(0.1), call(bad), delay(0.1))); }, 0},
+        ThrowCase{"OneMemberOfAParallelGroup",
+                  [](auto bad, auto good) {
+                      return parallel(repeat(sequence(delay(0.1), call(bad), delay(0.1))),
+                                      repeat(sequence(delay(0.25), call(good))));
+                  },
+                  4}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

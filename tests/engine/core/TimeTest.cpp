@@ -104,7 +104,8 @@ TEST(Actions, SequenceOfDelayTweenAndCallHitsItsFrames) {
     AnimValue v(0);
     int calledAt = -1, frame = 0;
     // 0.5 s delay, 0.5 s tween to 30, then a call.
-    t.script->run(sequence(delay(0.5), animateTo(v, 30, 0.5), call([&] { calledAt = frame + 1; })));
+    t.script->run(
+        sequence(delay(0.5), animateTo(*t.script, v, 30, 0.5), call([&] { calledAt = frame + 1; })));
     struct Probe {
         int frame;
         double value;
@@ -124,7 +125,7 @@ TEST(Actions, SequenceOfDelayTweenAndCallHitsItsFrames) {
 TEST(Actions, StartValueIsTakenWhenTheTweenStarts) {
     Timeline t;
     AnimValue v(0);
-    t.script->run(sequence(delay(0.5), animateTo(v, 10, 0.5)));
+    t.script->run(sequence(delay(0.5), animateTo(*t.script, v, 10, 0.5)));
     t.frames(15);
     v.set(6);  // changed during the delay
     t.frames(30);  // the tween's midpoint
@@ -142,7 +143,8 @@ TEST(Actions, StopAndRepeatAndParallel) {
     t.frames(60);
     EXPECT_EQ(calls, 10);
 
-    t.script->run(sequence(parallel(animateTo(a, 1, 0.5), animateTo(b, 1, 1.0)), call([&] { calls = -1; })));
+    t.script->run(sequence(parallel(animateTo(*t.script, a, 1, 0.5), animateTo(*t.script, b, 1, 1.0)),
+                           call([&] { calls = -1; })));
     t.frames(30);
     EXPECT_NEAR(a.get(), 1, 1e-9);
     EXPECT_LT(b.get(), 1);
