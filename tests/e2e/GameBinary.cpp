@@ -54,8 +54,7 @@ std::string readText(const fs::path& p) {
     return s.str();
 }
 
-GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args,
-                                 const std::function<bool()>& killWhen, int timeoutSeconds) {
+GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args, int timeoutSeconds) {
     ++runs_;
     const std::string stem = dataDir_.string() + ".run" + std::to_string(runs_);
     const std::string keyFile = stem + ".keys", errFile = stem + ".err";
@@ -96,26 +95,17 @@ GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::st
     for (;;) {
         const pid_t done = waitpid(pid, &raw, WNOHANG);
         if (done == pid) break;
-        const bool late = std::chrono::steady_clock::now() > deadline;
-        bool now = false;
-        try {
-            now = killWhen && killWhen();
-        } catch (...) {
-            // The game goes with the test's error, never left running.
+        if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &raw, 0);
-            throw;
-        }
-        if (late || now) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            exit.killed = !late;
-            exit.timedOut = late;
+            exit.timedOut = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (WIFEXITED(raw)) exit.status = WEXITSTATUS(raw);
+    // Killed by its own --kill-at.
+    if (WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL && !exit.timedOut) exit.killed = true;
     exit.err = readText(errFile);
     return exit;
 }

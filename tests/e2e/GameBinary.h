@@ -1,9 +1,9 @@
 #pragma once
 
 // The game binary run as a player's box runs it: headless on the fixed step,
-// over a data folder of its own, driven by a key script. The test can kill it
-// (SIGKILL) once a condition on what it wrote holds, and reads its save
-// straight from store.db.
+// over a data folder of its own, driven by a key script. A test kills it at
+// an exact point with the binary's own "--kill-at" (it raises SIGKILL on
+// itself there), and reads its save straight from store.db.
 //
 //   KeyLines keys;
 //   keys.wait("StartScene").tap("Enter", 30);
@@ -44,7 +44,7 @@ public:
 
     struct Exit {
         int status = -1;      // the exit status, or -1 when killed
-        bool killed = false;  // stopped by the test's SIGKILL
+        bool killed = false;  // stopped by SIGKILL: its own --kill-at, or the test's
         bool timedOut = false;
         std::string err;      // what it wrote to stderr
     };
@@ -55,11 +55,9 @@ public:
     static std::filesystem::path freshOutputDir();
 
     // Runs the binary with --headless --fixed-step --data-dir and these
-    // arguments (the key script, unless empty, written beside the data folder). With
-    // killWhen, polls it while the game runs and sends SIGKILL once it holds.
+    // arguments (the key script, unless empty, written beside the data folder).
     // A run that outlives timeoutSeconds is killed and marked timedOut.
-    Exit run(const KeyLines& keys, const std::vector<std::string>& args,
-             const std::function<bool()>& killWhen = {}, int timeoutSeconds = 240);
+    Exit run(const KeyLines& keys, const std::vector<std::string>& args, int timeoutSeconds = 240);
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
     std::string log() const;

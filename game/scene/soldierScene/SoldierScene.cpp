@@ -122,13 +122,16 @@ void SoldierScene::tutorialStep() {
         tsc.removeAll();
         tsc.showMask(owner(), 1120, 1, 100, 100);
         tsc.showText(owner(), "请按遥控器的确定键，回到主城。", 500, -50);
-        // The tutorial carries the shown soldier itself, before the step is
-        // stored: the lead button leaves its group on this very Enter.
-        if (!marked(infoPanel->_id)) {
-            selectItem();
-            SoundManager::playSound("buttonclick");
+        // The tutorial carries the shown soldier itself, stored with the
+        // step: the lead button leaves its group on this very Enter.
+        {
+            const SaveData::Batch carry = ctx_.saveData->batch();
+            if (!marked(infoPanel->_id)) {
+                selectItem();
+                SoundManager::playSound("buttonclick");
+            }
+            tsc.gotoToNextStep();
         }
-        tsc.gotoToNextStep();
         kbg2->remove(*infoPanel->selectBtn);
         kbg2->deActive();
         tutStep = 4;
