@@ -270,17 +270,15 @@ int SaveData::consistentCurMap(int stored) {
 
 int SaveData::consistentTutStep(std::optional<int> stored) {
     const bool gate2Open = data.gateList[1] >= 0;
-    const bool gate2Won = data.gateList[1] > 0 || data.gateList[2] >= 0;
     // A step that cannot be read replays the opening only for a player who has not got past gate 1.
     if (!stored) return gate2Open ? kLastTutStep : 0;
-    const int step = std::clamp(*stored, 0, kLastTutStep);
-    // Gate 2 opens with the first win, which stores the step after the first battle;
-    // gate 2 is first played at the tutorial's end.
-    if ((gate2Open && step < kAfterFirstBattleStep) || (gate2Won && step < kLastTutStep)) {
-        repairs_["curTutStep"] = gate2Won ? "gate 2 is won" : "gate 2 is open";
+    // Gate 2 opens with the first win, long after the opening: a step of
+    // the opening with gate 2 open would replay it and the naming.
+    if (*stored <= 0 && gate2Open) {
+        repairs_["curTutStep"] = "gate 2 is open: the tutorial is over";
         return kLastTutStep;
     }
-    return step;
+    return std::clamp(*stored, 0, kLastTutStep);
 }
 
 void SaveData::logRepairs() {

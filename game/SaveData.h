@@ -43,8 +43,6 @@ public:
     static constexpr std::size_t kMaxTextChars = 32;
     // Coins and jade are whole numbers a double counts exactly.
     static constexpr double kMaxCurrency = 9007199254740991.0;
-    // The tutorial step stored with the first battle's win.
-    static constexpr int kAfterFirstBattleStep = 8;
     // How much of a repaired value its log line quotes.
     static constexpr std::size_t kLoggedChars = 40;
     // How long a save the store refused waits before it is tried again.
