@@ -6,7 +6,17 @@ bool MemoryStore::commit(const std::map<std::string, std::string>& changes) {
     if (failCommits) return false;
     for (auto& [k, v] : changes) committed[k] = v;
     ++flushes;
+    history.push_back(committed);
     return true;
+}
+
+std::unique_ptr<MemoryStore> MemoryStore::restarted() const {
+    auto store = std::make_unique<MemoryStore>();
+    for (const auto& [key, text] : committed) {
+        store->loadValue(key, text);
+        store->committed[key] = text;
+    }
+    return store;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "engine/services/KeyValueStore.h"
@@ -12,6 +14,11 @@ class MemoryStore : public KeyValueStore {
 public:
     std::map<std::string, std::string> committed;
     int flushes = 0;
+    // What `committed` held after each flush: every state a process killed
+    // at any write could have left on disk, besides the one before.
+    std::vector<std::map<std::string, std::string>> history;
+    // A new store over what this one committed, as a restarted game finds it.
+    std::unique_ptr<MemoryStore> restarted() const;
     // Makes the next flushes fail (a full disk).
     bool failCommits = false;
 
