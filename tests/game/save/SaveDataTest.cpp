@@ -533,3 +533,74 @@ TEST_F(SaveDataTest, AFailedFlushIsNotUploaded) {
     EXPECT_EQ(json::parse(w.store.committed["exp"]), 5);
     EXPECT_EQ(w.store.committed.count("KT_token"), 1u);  // the login reached the disk with the save
 }
+
+// Every stored value the load does not take as it is says so once: the key,
+// what was stored (cut short) and what it became.
+TEST_F(SaveDataTest, EveryRepairAtLoadLogsOneWarning) {
+    struct Case {
+        const char* key;
+        json stored;
+        std::vector<std::pair<const char*, json>> others;  // keys stored beside it, taken as they are
+        const char* became;                                // in the warning, after "now "
+    };
+    const std::string huge(1 << 20, 'x');
+    // A whole gate list: these entries, the rest locked.
+    auto gates = [](std::vector<int> open) {
+        open.resize(20, -1);
+        return json(open);
+    };
+    const Case cases[] = {
+        {"coin", -1e308, {}, "now 0"},
+        {"coin", "many", {}, "now 0"},
+        {"goldIngot", 1e300, {}, "now 9007199254740991"},
+        {"power", 500, {}, "now 80"},
+        {"exp", 2147483647, {}, "now "},
+        {"exp", -5, {}, "now 0"},
+        {"heroLevel", 0, {}, "now 1"},
+        {"roleName", huge, {}, "now \"xxxx"},
+        {"roleName", 12, {}, "now \"赵云\""},
+        {"gateList", json::array({1, 1}), {}, "now [1,1,-1,"},
+        {"gateList", json::array({"a", 9, 0}), {}, "now [0,3,0,"},
+        {"soldier1ID", "w001", {}, "now \"-1\""},
+        {"heroUnlock", json::array({false, "yes", true}), {}, "now [true,false,true]"},
+        {"curMap", 7, {{"gateList", gates({1, 0})}}, "now 1"},
+        {"curTutStep", 0, {{"gateList", gates({3, 2, 1, 1, 0})}, {"curMap", 4}}, "now 13"},
+        {"curTutStep", -1, {{"gateList", gates({1, 0})}, {"curMap", 1}}, "now 13"},
+        {"soliderList", json::array({json::array({"s001", 99, 1}), json::array({"s999", 1, 1})}), {},
+         "now [[\"s001\",20,1],"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump().substr(0, 60));
+        auto fresh = w.fresh();
+        fresh->store.set(c.key, c.stored);
+        for (const auto& [k, v] : c.others) fresh->store.set(k, v);
+        loggedLines().clear();
+        auto save = fresh->load();
+        std::vector<std::string> warnings;
+        for (const std::string& l : loggedLines())
+            if (l.rfind("save: stored", 0) == 0) warnings.push_back(l);
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        const std::string& line = warnings[0];
+        EXPECT_NE(line.find(std::string("\"") + c.key + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find(c.became), std::string::npos) << line;
+        // Stored and new values quoted at most 40 characters each.
+        EXPECT_LT(line.size(), 220u) << line;
+    }
+}
+
+TEST_F(SaveDataTest, StoredExperienceIsHeldToWhatTheLevelCanUse) {
+    auto fresh = w.fresh();
+    fresh->store.set("heroLevel", 3);
+    fresh->store.set("exp", 2147483647);
+    auto save = fresh->load();
+    // Every level-up from level 3 to the last, no more.
+    double room = 0;
+    for (int level = 3; level <= SaveData::kMaxHeroLevel; ++level)
+        room += w.ctx->getObjectData("hero", "h001", level)->needExp;
+    EXPECT_EQ(save->get_exp(), static_cast<int>(room));
+    // A surplus the next win turns into levels stays as it is.
+    auto kept = w.fresh();
+    kept->store.set("heroLevel", 3);
+    kept->store.set("exp", 250);
+    EXPECT_EQ(kept->load()->get_exp(), 250);
+}
