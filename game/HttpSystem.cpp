@@ -212,9 +212,18 @@ void HttpSystem::HttpPostRequest(engine::Scope& owner, const std::string& addres
     post(owner, address, body, std::move(callback), nullptr);
 }
 
-engine::Http::Reply HttpSystem::onReply(Callback reply) const {
-    return [alive = scope_.token(), reply = std::move(reply)](const std::string& body) {
-        if (!alive.expired() && reply) reply(body);
+engine::Http::Reply HttpSystem::onReply(std::string what, Callback reply, std::function<void()> failed) {
+    return [this, alive = scope_.token(), what = std::move(what), reply = std::move(reply),
+            failed = std::move(failed)](const std::string& body) {
+        if (alive.expired()) return;
+        if (body.size() > kMaxReplyBytes) {
+            engine::logWarn("game server: the reply to " + what + " is " + std::to_string(body.size()) +
+                            " bytes, more than the " + std::to_string(kMaxReplyBytes) + " a reply may hold; refused");
+            onHttpError("reply too large");
+            if (failed) failed();
+            return;
+        }
+        if (reply) reply(body);
     };
 }
 
@@ -226,13 +235,27 @@ engine::Http::Error HttpSystem::onError(std::function<void()> failed) {
     };
 }
 
+void HttpSystem::send(engine::Scope& owner, engine::HttpRequest request, Callback reply, std::function<void()> failed) {
+    request.maxReplyBytes = kMaxReplyBytes;
+    std::string what = request.method + " " + engine::HttpRequest::safeUrl(request.url);
+    engine::Http::instance().send(owner, std::move(request), onReply(std::move(what), std::move(reply), failed),
+                                  onError(failed));
+}
+
 void HttpSystem::get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed) {
-    engine::Http::instance().get(owner, address, onReply(std::move(reply)), onError(std::move(failed)));
+    engine::HttpRequest r;
+    r.url = address;
+    send(owner, std::move(r), std::move(reply), std::move(failed));
 }
 
 void HttpSystem::post(engine::Scope& owner, const std::string& address, const std::string& body, Callback reply,
                       std::function<void()> failed) {
-    engine::Http::instance().post(owner, address, body, onReply(std::move(reply)), onError(std::move(failed)));
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = address;
+    r.body = body;
+    r.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    send(owner, std::move(r), std::move(reply), std::move(failed));
 }
 
 std::string HttpSystem::enc(std::string_view text) {

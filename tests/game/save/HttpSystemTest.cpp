@@ -311,3 +311,40 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnedCase{"ClientGone", false, true, false, false},
                       OwnedCase{"ClientGoneThenAnError", false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every reply the game reads is small; one past the cap is refused before it
+// is parsed, naming the request, and the transport is told the cap.
+TEST_F(HttpSystemTest, AReplyPastTheCapIsRefusedNamingTheRequest) {
+    w.logIn();
+    engine::Scope screen;
+    struct Row {
+        const char* name;
+        std::size_t bytes;
+        bool taken;
+    };
+    for (const Row row : {Row{"a ranking of a few KB", 4000, true}, Row{"at the cap", HttpSystem::kMaxReplyBytes, true},
+                          Row{"one byte past", HttpSystem::kMaxReplyBytes + 1, false},
+                          Row{"just under the transport's 8 MB", (std::size_t{8} << 20) - 10, false}}) {
+        SCOPED_TRACE(row.name);
+        loggedLines().clear();
+        int calls = 0;
+        w.http->getTopWorld(screen, [&calls](const std::string&) { ++calls; });
+        const std::size_t at = sent().size() - 1;
+        EXPECT_EQ(sent()[at].request.maxReplyBytes, HttpSystem::kMaxReplyBytes);
+        std::string body = R"({"out":{"tops":[],"pad":")";
+        body += std::string(row.bytes - body.size() - 3, 'x') + "\"}}";
+        ASSERT_EQ(body.size(), row.bytes);
+        w.fake->reply(at, body);
+        w.pump();
+        EXPECT_EQ(calls, row.taken ? 1 : 0);
+        EXPECT_EQ(w.logged("reply to GET http://game.test/top/world/"), !row.taken);
+    }
+    // An upload whose hint is too long ends there and frees the queue.
+    auto save = w.load();
+    save->set_exp(1);
+    const std::size_t hint = sent().size() - 1;
+    w.fake->reply(hint, std::string(HttpSystem::kMaxReplyBytes + 1, ' '));
+    w.pump();
+    EXPECT_EQ(sent().size(), hint + 1) << "no POST";
+    EXPECT_FALSE(w.http->uploadInFlight());
+}

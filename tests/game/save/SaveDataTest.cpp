@@ -604,3 +604,61 @@ TEST_F(SaveDataTest, StoredExperienceIsHeldToWhatTheLevelCanUse) {
     kept->store.set("exp", 250);
     EXPECT_EQ(kept->load()->get_exp(), 250);
 }
+
+TEST_F(SaveDataTest, ASaveTheStoreRefusedIsWrittenAtTheNextChanceWithoutAnotherSave) {
+    w.logIn();
+    auto save = w.load();
+    w.store.failCommits = true;
+    save->set_exp(4);
+    EXPECT_TRUE(save->unsaved());
+    // Still refused a second later: it waits on, said once.
+    w.driver.step(61);
+    EXPECT_TRUE(save->unsaved());
+    w.store.failCommits = false;
+    w.driver.step(61);
+    EXPECT_FALSE(save->unsaved());
+    EXPECT_EQ(json::parse(w.store.committed.at("exp")), 4);
+    EXPECT_EQ(w.fake->sent().size(), 1u) << "uploaded once it was stored";
+    int said = 0;
+    for (const std::string& l : loggedLines()) said += l.find("could not be written") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+namespace {
+
+// A store another program holds locked until `free`.
+class HeldStore : public engine::MemoryStore {
+public:
+    bool free = false;
+    bool ready() const override { return free; }
+    bool reopen() override { return free; }
+};
+
+}  // namespace
+
+TEST_F(SaveDataTest, ALockedStoreAtStartIsWaitedForOnTheClockAndThenSaidSo) {
+    HeldStore store;
+    engine::Scope owner;
+    int ready = 0, saidLocked = 0;
+    SaveData::waitForStore(owner, store, [&] { ++ready; }, [&] { ++saidLocked; });
+    w.driver.step(60 * 4);
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(saidLocked, 0) << "within the wait nothing is said";
+    w.driver.step(60 * 2);
+    EXPECT_EQ(saidLocked, 1);
+    EXPECT_TRUE(w.logged("still locked"));
+    w.driver.step(60 * 20);
+    EXPECT_EQ(saidLocked, 1) << "said once";
+    EXPECT_EQ(ready, 0) << "no new game over a save it could not read";
+    store.free = true;
+    w.driver.step(61);
+    EXPECT_EQ(ready, 1);
+    w.driver.step(120);
+    EXPECT_EQ(ready, 1);
+
+    // A free store goes on at once.
+    HeldStore open;
+    open.free = true;
+    SaveData::waitForStore(owner, open, [&] { ++ready; }, nullptr);
+    EXPECT_EQ(ready, 2);
+}
