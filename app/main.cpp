@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +69,9 @@ struct KillPoint {
 };
 
 KillPoint killPoint;
+// For the same tests: --commit-log FILE writes, after each flush of the
+// store, one JSON line with the frame and every stored key.
+std::string commitLogPath;
 long killSeen = 0;
 bool killDue = false;
 
@@ -90,29 +95,44 @@ public:
 };
 
 void armKill(engine::App& app, engine::SqliteStore& store) {
+    std::function<void()> logCommit;
+    if (!commitLogPath.empty()) {
+        auto out = std::make_shared<std::ofstream>(commitLogPath, std::ios::trunc);
+        logCommit = [out, &app, &store] {
+            nlohmann::json keys = nlohmann::json::object();
+            for (const auto& [key, text] : store.texts()) keys[key] = nlohmann::json::parse(text, nullptr, false);
+            *out << nlohmann::json{{"tick", app.tickCount()}, {"store", keys}}.dump() << std::endl;
+        };
+    }
+    std::function<void()> killAfterCommit;
     switch (killPoint.kind) {
-        case KillPoint::Kind::None: return;
-        case KillPoint::Kind::Frame: app.root().addChild("killSwitch").add<KillSwitch>(); return;
+        case KillPoint::Kind::None: break;
+        case KillPoint::Kind::Frame: app.root().addChild("killSwitch").add<KillSwitch>(); break;
         case KillPoint::Kind::Screen:
             engine::setLogHook(countScreen);
             app.root().addChild("killSwitch").add<KillSwitch>();
-            return;
+            break;
         case KillPoint::Kind::Commit:
-            store.onCommitted = [] {
+            killAfterCommit = [] {
                 if (++killSeen == killPoint.count) killNow();
             };
-            return;
+            break;
         case KillPoint::Kind::Stored:
-            store.onCommitted = [&store] {
+            killAfterCommit = [&store] {
                 if (store.get(killPoint.screen) == killPoint.value) killNow();
             };
-            return;
+            break;
         case KillPoint::Kind::Row:
             store.onFlushRow = [](std::size_t) {
                 if (++killSeen == killPoint.count) killNow();
             };
-            return;
+            break;
     }
+    if (logCommit || killAfterCommit)
+        store.onCommitted = [logCommit, killAfterCommit] {
+            if (logCommit) logCommit();
+            if (killAfterCommit) killAfterCommit();
+        };
 }
 
 }  // namespace
@@ -121,12 +141,18 @@ int main(int argc, char** argv) {
     engine::Options options;
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
-        for (auto it = args.begin(); it != args.end(); ++it) {
-            if (*it != "--kill-at") continue;
-            if (it + 1 == args.end()) throw std::invalid_argument("--kill-at needs a value");
-            killPoint = KillPoint::parse(*(it + 1));
-            args.erase(it, it + 2);
-            break;
+        // The road tests' own options, taken out before the game's.
+        for (auto it = args.begin(); it != args.end();) {
+            if (*it != "--kill-at" && *it != "--commit-log") {
+                ++it;
+                continue;
+            }
+            if (it + 1 == args.end()) throw std::invalid_argument(*it + " needs a value");
+            if (*it == "--kill-at")
+                killPoint = KillPoint::parse(*(it + 1));
+            else
+                commitLogPath = *(it + 1);
+            it = args.erase(it, it + 2);
         }
         options = engine::parseOptions(args);
     } catch (const std::invalid_argument& e) {

@@ -224,3 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return gametest::paramName(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Killed at frames all along the first-run road (gate 1's win, the naming,
+// the carry, gate 2's win and the tutorial steps between): every store left
+// behind is one the game committed whole.
+TEST_F(FirstRunBinaryRoad, KilledAtAnyFrameLeavesAWholeSave) {
+    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, freshRoad(), kRoadFrames, {}, 26, 5), 26);
+}
+
+}  // namespace

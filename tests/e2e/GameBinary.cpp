@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TestOutput.h"
 
@@ -179,6 +183,84 @@ void GameBinary::writeStore(const Store& keys) const {
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+std::vector<GameBinary::Commit> GameBinary::readCommits(const fs::path& file) {
+    std::vector<Commit> out;
+    std::istringstream in(readText(file));
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json v = nlohmann::json::parse(line, nullptr, false);
+        if (!v.is_object() || !v.contains("tick") || !v.contains("store")) continue;
+        Commit c;
+        c.tick = v["tick"].get<long>();
+        for (auto it = v["store"].begin(); it != v["store"].end(); ++it) c.store[it.key()] = it.value();
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road, const std::vector<std::string>& args,
+                               const GameBinary::Store& prepared, int kills, unsigned seed) {
+    auto begin = [&](GameBinary& game) {
+        if (!prepared.empty()) game.writeStore(prepared);
+    };
+    GameBinary whole(dir / "whole");
+    begin(whole);
+    std::vector<std::string> logged = args;
+    const fs::path commitLog = dir / "whole.commits";
+    logged.insert(logged.end(), {"--commit-log", commitLog.string()});
+    const GameBinary::Exit e = whole.run(road, logged);
+    EXPECT_EQ(e.status, 0) << e.err;
+    const std::vector<GameBinary::Commit> commits = GameBinary::readCommits(commitLog);
+    EXPECT_FALSE(commits.empty()) << "the road stored nothing";
+    if (commits.empty()) return 0;
+    // A game action happens within one frame: two flushes in a frame are one action stored in parts.
+    for (std::size_t i = 1; i < commits.size(); ++i)
+        EXPECT_NE(commits[i].tick, commits[i - 1].tick) << "two flushes in frame " << commits[i].tick;
+
+    std::mt19937 random(seed);
+    int made = 0;
+    for (int k = 0; k < kills; ++k) {
+        // Most kills land a few frames around a commit, the rest anywhere on the road.
+        long frame;
+        if (k % 5 == 4) {
+            frame = 1 + static_cast<long>(random() % static_cast<unsigned>(commits.back().tick + 60));
+        } else {
+            const GameBinary::Commit& c = commits[(static_cast<std::size_t>(k) * 7 + random() % 3) % commits.size()];
+            frame = std::max(1L, c.tick - 2 + static_cast<long>(random() % 6));
+        }
+        SCOPED_TRACE("killed at frame " + std::to_string(frame));
+        GameBinary game(dir / ("kill" + std::to_string(k)));
+        begin(game);
+        std::vector<std::string> killAt = args;
+        killAt.insert(killAt.end(), {"--kill-at", "frame:" + std::to_string(frame)});
+        const GameBinary::Exit killed = game.run(road, killAt);
+        if (!killed.killed) {
+            ADD_FAILURE() << "not killed at frame " << frame << ": " << killed.err;
+            continue;
+        }
+        ++made;
+        // What the disk may hold: the last commit before the frame, or one made in the frame itself.
+        std::vector<const GameBinary::Store*> allowed;
+        const GameBinary::Store* last = &prepared;
+        for (const GameBinary::Commit& c : commits) {
+            if (c.tick < frame) last = &c.store;
+            if (c.tick == frame) allowed.push_back(&c.store);
+        }
+        allowed.push_back(last);
+        const GameBinary::Store found = game.store();
+        const bool whole =
+            std::any_of(allowed.begin(), allowed.end(), [&](const GameBinary::Store* s) { return *s == found; });
+        EXPECT_TRUE(whole) << "the store is no state the game committed: " << nlohmann::json(found).dump().substr(0, 400);
+        if (k % 5 == 0) {
+            const GameBinary::Exit again = game.run(KeyLines{}, {"--frames", "240"});
+            EXPECT_EQ(again.status, 0) << again.err;
+            const std::string log = game.log();
+            EXPECT_EQ(log.find("save: stored"), std::string::npos) << log;
+            EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+        }
+    }
+    return made;
 }
 
 }  // namespace gametest

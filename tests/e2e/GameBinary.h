@@ -70,9 +70,27 @@ public:
     // Writes a prepared save as the game stores it, in place of any store there.
     void writeStore(const Store& keys) const;
 
+    // One flush of the store, as "--commit-log FILE" writes it: the frame and every stored key.
+    struct Commit {
+        long tick = 0;
+        Store store;
+    };
+    static std::vector<Commit> readCommits(const std::filesystem::path& file);
+
 private:
     std::filesystem::path dataDir_;
     int runs_ = 0;
 };
+
+// Plays the road once whole with its commits logged; then plays it again
+// `kills` times, each from `prepared` in a folder of its own and killed
+// (SIGKILL, by "--kill-at frame:F") at frames drawn from `seed` around the
+// commits. No two commits of the whole road share a frame (an action is one
+// flush). Each store a kill leaves must equal the state of the last commit
+// before the kill, a state the game committed whole; every fifth is started
+// again and must load without a repair or an error. Answers the kills made.
+int expectKillsLeaveWholeSaves(const std::filesystem::path& dir, const KeyLines& road,
+                               const std::vector<std::string>& args, const GameBinary::Store& prepared, int kills,
+                               unsigned seed);
 
 }  // namespace gametest
