@@ -52,8 +52,10 @@ void SqliteStore::openOrRecover() {
     OpenResult r = openWithJournal(error);
     if (r == OpenResult::Locked) {
         close();
+        // Said once; the tries that follow are the waiter's.
+        if (!locked_)
+            logWarn("store " + path_ + " is locked by another program (" + error + "); nothing is read until it is free");
         locked_ = true;
-        logWarn("store " + path_ + " is locked by another program (" + error + "); nothing is read until it is free");
         return;
     }
     locked_ = false;
