@@ -4,6 +4,11 @@ namespace engine {
 
 bool MemoryStore::commit(const std::map<std::string, std::string>& changes) {
     if (failCommits) return false;
+    if (stopAtRow > 0 && rowsWritten + static_cast<long>(changes.size()) >= stopAtRow) {
+        rowsWritten = stopAtRow;
+        return false;
+    }
+    rowsWritten += static_cast<long>(changes.size());
     for (auto& [k, v] : changes) committed[k] = v;
     ++flushes;
     history.push_back(committed);

@@ -21,6 +21,11 @@ public:
     std::unique_ptr<MemoryStore> restarted() const;
     // Makes the next flushes fail (a full disk).
     bool failCommits = false;
+    // Rows the flushes wrote.
+    long rowsWritten = 0;
+    // Stops as a process killed at this row would (counted with rowsWritten,
+    // from 1): the flush that holds it and every later one never commit.
+    long stopAtRow = 0;
 
 protected:
     bool commit(const std::map<std::string, std::string>& changes) override;

@@ -242,7 +242,8 @@ void SqliteStore::moveAside(const std::string& why) {
         if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, target + suffix, e2);
     }
     movedAside_ = target;
-    logError("store " + path_ + " is unreadable (" + why + "): moved aside to " + target + ", starting a fresh store");
+    logError("store " + path_ + " is unreadable (" + why + "): moved aside to " + target +
+             "; a fresh store takes the rows that still read");
 }
 
 bool SqliteStore::commit(const std::map<std::string, std::string>& changes) {

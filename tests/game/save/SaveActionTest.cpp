@@ -72,43 +72,72 @@ protected:
     SaveWorld w;
 };
 
-TEST_P(SaveOperation, IsStoredWholeInOneFlush) {
-    const OpRow& row = GetParam();
-    auto plain = w.fresh();
+// The store as the row's save leaves it before the action; the action is
+// then run on it, the store stopping at row stopAt (0: never).
+struct Played {
+    Committed before, after;
+    long rows = 0;
+    std::unique_ptr<PlainSave> plain;
+};
+
+Played play(SaveWorld& w, const OpRow& row, long stopAt) {
+    Played p;
+    p.plain = w.fresh();
+    engine::MemoryStore& store = p.plain->store;
     const double now = w.driver.clock().nowMs();
     for (const auto& [k, v] : row.stored) {
         // A stamp given as "ms ago" counts back from the simulated clock.
         if (k == "ago") {
             const double stamp = now - v.get<double>();
             const double high = std::floor(stamp / 10000000.0);
-            plain->store.set("powerTimeStampHigh", high);
-            plain->store.set("powerTimeStampLow", stamp - high * 10000000.0);
+            store.set("powerTimeStampHigh", high);
+            store.set("powerTimeStampLow", stamp - high * 10000000.0);
         } else {
-            plain->store.set(k, v);
+            store.set(k, v);
         }
     }
-    plain->store.flush();
+    store.flush();
     std::unique_ptr<SaveData> save;
-    Committed before;
     if (row.act) {
-        save = plain->load();
-        // The load may have written nothing; what the disk holds now is "before".
+        save = p.plain->load();
+        // What the disk holds before the action: the whole save.
         save->save();
-        before = saveKeys(plain->store.committed);
-        plain->store.history.clear();
+        p.before = saveKeys(store.committed);
+        store.history.clear();
+        store.rowsWritten = 0;
+        store.stopAtRow = stopAt;
         row.act(*save, w);
     } else {
-        // The stamina catch-up is the load's own action: the counter built with the context.
-        before = saveKeys(plain->store.committed);
-        plain->store.history.clear();
-        save = plain->load();
+        // The stamina catch-up is the start's own action: the counter built with the context.
+        p.before = saveKeys(store.committed);
+        store.history.clear();
+        store.rowsWritten = 0;
+        store.stopAtRow = stopAt;
+        save = p.plain->load();
         PowerCounter counter(*save, 200, 1);
     }
-    expectWhole(plain->store, before, row.changes);
+    p.after = saveKeys(store.committed);
+    p.rows = store.rowsWritten;
+    return p;
+}
+
+TEST_P(SaveOperation, IsStoredWholeInOneFlush) {
+    const OpRow& row = GetParam();
+    Played whole = play(w, row, 0);
+    expectWhole(whole.plain->store, whole.before, row.changes);
     loggedLines().clear();
-    auto again = plain->store.restarted();
-    SaveData restarted(*w.ctx, *again, plain->analytics, nullptr);
+    auto again = whole.plain->store.restarted();
+    SaveData restarted(*w.ctx, *again, whole.plain->analytics, nullptr);
     expectLoadsAsItIs(loggedLines());
+
+    // Killed at any row the action writes, the store keeps the state before
+    // it: its rows are one flush, and that flush is the action's last.
+    ASSERT_GT(whole.rows, 0);
+    for (long k = 1; k <= whole.rows; ++k) {
+        SCOPED_TRACE("stopped at row " + std::to_string(k));
+        const Played stopped = play(w, row, k);
+        EXPECT_EQ(stopped.after, stopped.before);
+    }
 }
 
 const std::map<std::string, json> kRich = {{"coin", 100000}, {"goldIngot", 500}, {"curTutStep", 13}};
