@@ -258,12 +258,14 @@ int SaveData::expCapacity(int level) const {
 }
 
 int SaveData::consistentCurMap(int stored) {
+    const int last = SaveVo::kGateCount - 1;
     int furthest = 0;
-    for (int i = 0; i < SaveVo::kGateCount; ++i)
+    for (int i = 0; i <= last; ++i)
         if (data.gateList[static_cast<std::size_t>(i)] >= 0) furthest = i;
-    const int inRange = std::clamp(stored, 0, SaveVo::kGateCount - 1);
-    if (inRange == furthest) return inRange;
-    const bool locked = data.gateList[static_cast<std::size_t>(inRange)] < 0;
+    // The last gate won moves the current gate past it.
+    if (data.gateList[static_cast<std::size_t>(last)] > 0) furthest = last + 1;
+    if (stored == furthest) return stored;
+    const bool locked = stored < 0 || stored > last || data.gateList[static_cast<std::size_t>(stored)] < 0;
     repairs_["curMap"] = locked ? "its gate is locked; the furthest open gate" : "the furthest open gate";
     return furthest;
 }

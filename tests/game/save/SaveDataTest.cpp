@@ -289,6 +289,8 @@ TEST_F(SaveDataTest, KeysThatDisagreeLoadAsAPlayableSave) {
          [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 2); }},
         {"curMap behind the furthest open gate moves up to it", {{"gateList", "[3,1,0]"}, {"curMap", "1"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 2); }},
+        {"the last gate won keeps curMap past it", {{"gateList", json(std::vector<int>(20, 1)).dump()}, {"curMap", "20"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 20); }},
         {"a long name is cut at a character", {{"roleName", json(longName).dump()}},
          [&](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "张" + std::string(SaveData::kMaxTextChars - 1, 'x')); }},
         {"a name of the lists stays", {{"roleName", json("司马懿").dump()}},
