@@ -124,13 +124,22 @@ void HttpSystem::init() {
     }
     token = store_->getAs<std::string>(kTokenKey, "0");
     // A stored login far longer than any the server gives is damage: log in afresh.
-    if (token.empty() || token.size() > kMaxStoredLogin) token = "0";
+    // The log says so without quoting it: a token is a secret.
+    if (store_->has(kTokenKey) && (!store_->get(kTokenKey).is_string() || token.empty() || token.size() > kMaxStoredLogin)) {
+        engine::logWarn("game server: the stored \"" + std::string(kTokenKey) +
+                        "\" is no login token; logging in by the device id");
+        token = "0";
+    }
     if (token == "0") {
         const std::string device = deviceId_ ? deviceId_() : std::string();
         HttpGetRequest(scope_, httpURL + "/?site=2&o=" + enc(device), [this](const std::string& r) { onLogin(r); });
     } else {
         const std::string stored = store_->getAs<std::string>(kUserIdKey, "");
-        if (!stored.empty() && stored.size() <= kMaxStoredLogin) userId = stored;
+        if (!stored.empty() && stored.size() <= kMaxStoredLogin)
+            userId = stored;
+        else if (store_->has(kUserIdKey))
+            engine::logWarn("game server: the stored \"" + std::string(kUserIdKey) + "\" is no user id; keeping " +
+                            (userId == defaultUserId_ ? "the default one" : "the one in hand"));
         HttpGetRequest(scope_, httpURL + "/?token=" + enc(token), [this](const std::string& r) { onLogin(r); });
     }
 }

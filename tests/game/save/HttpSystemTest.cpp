@@ -103,14 +103,15 @@ TEST_F(HttpSystemTest, LoginByDeviceOrStoredToken) {
         std::optional<json> token;
         std::string url;
         std::string userInHand;
+        bool warned = false;  // a stored login it cannot use is said, never quoted
     };
     const Case cases[] = {
         {"no token", std::nullopt, "http://game.test/?site=2&o=device%201", kDefaultUser},
         {"token \"0\"", json("0"), "http://game.test/?site=2&o=device%201", kDefaultUser},
-        {"token of the wrong type", json(7), "http://game.test/?site=2&o=device%201", kDefaultUser},
+        {"token of the wrong type", json(7), "http://game.test/?site=2&o=device%201", kDefaultUser, true},
         {"stored token", json("t+1"), "http://game.test/?token=t%2B1", "stored-user"},
         {"a token of a megabyte", json(std::string(1 << 20, 't')), "http://game.test/?site=2&o=device%201",
-         kDefaultUser},
+         kDefaultUser, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,11 +121,14 @@ TEST_F(HttpSystemTest, LoginByDeviceOrStoredToken) {
         store.set("KT_userId", "stored-user");
         http.attach(&store, [] { return std::string("device 1"); });
         const std::size_t before = sent().size();
+        loggedLines().clear();
         http.init();
         ASSERT_EQ(sent().size(), before + 1);
         EXPECT_EQ(sent().back().request.method, "GET");
         EXPECT_EQ(sent().back().request.url, c.url);
         EXPECT_EQ(http.userId, c.userInHand);
+        EXPECT_EQ(w.logged("stored \"KT_token\" is no login token"), c.warned);
+        EXPECT_FALSE(w.logged("ttttt"));
     }
 }
 
