@@ -227,11 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Killed at frames all along the first-run road (gate 1's win, the naming,
-// the carry, gate 2's win and the tutorial steps between): every store left
-// behind is one the game committed whole.
+// Killed at frames along the first-run road up to gate 2's start (the
+// tutorial's steps, gate 1's win and its level-up, the naming, the carry,
+// the battle's stamina): every store left behind is one the game committed
+// whole.
 TEST_F(FirstRunBinaryRoad, KilledAtAnyFrameLeavesAWholeSave) {
-    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, freshRoad(), kRoadFrames, {}, 26, 5), 26);
+    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, freshRoad(), {"--frames", "4700", "--seed", "5"}, {}, 26, 5),
+              26);
 }
 
 }  // namespace

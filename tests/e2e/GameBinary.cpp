@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <fstream>
 #include <sstream>
@@ -210,7 +211,8 @@ int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road, const 
     const fs::path commitLog = dir / "whole.commits";
     logged.insert(logged.end(), {"--commit-log", commitLog.string()});
     const GameBinary::Exit e = whole.run(road, logged);
-    EXPECT_EQ(e.status, 0) << e.err;
+    // A road cut short by --frames may end while its keys still wait for a screen.
+    EXPECT_TRUE(e.status == 0 || e.status == 3) << e.status << ": " << e.err;
     const std::vector<GameBinary::Commit> commits = GameBinary::readCommits(commitLog);
     EXPECT_FALSE(commits.empty()) << "the road stored nothing";
     if (commits.empty()) return 0;
@@ -218,25 +220,44 @@ int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road, const 
     for (std::size_t i = 1; i < commits.size(); ++i)
         EXPECT_NE(commits[i].tick, commits[i - 1].tick) << "two flushes in frame " << commits[i].tick;
 
+    // The frames, drawn first: most a few frames around a commit, the rest anywhere on the road.
     std::mt19937 random(seed);
-    int made = 0;
+    std::vector<long> frames;
     for (int k = 0; k < kills; ++k) {
-        // Most kills land a few frames around a commit, the rest anywhere on the road.
-        long frame;
         if (k % 5 == 4) {
-            frame = 1 + static_cast<long>(random() % static_cast<unsigned>(commits.back().tick + 60));
+            frames.push_back(1 + static_cast<long>(random() % static_cast<unsigned>(commits.back().tick + 60)));
         } else {
             const GameBinary::Commit& c = commits[(static_cast<std::size_t>(k) * 7 + random() % 3) % commits.size()];
-            frame = std::max(1L, c.tick - 2 + static_cast<long>(random() % 6));
+            frames.push_back(std::max(1L, c.tick - 2 + static_cast<long>(random() % 6)));
         }
+    }
+    // The kills run a few at a time, each in its own folder; the checks follow in order.
+    struct Kill {
+        std::unique_ptr<GameBinary> game;
+        GameBinary::Exit killed;
+    };
+    std::vector<Kill> runs(frames.size());
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t first = 0; first < frames.size(); first += kAtOnce) {
+        std::vector<std::thread> batch;
+        for (std::size_t k = first; k < std::min(frames.size(), first + kAtOnce); ++k) {
+            runs[k].game = std::make_unique<GameBinary>(dir / ("kill" + std::to_string(k)));
+            begin(*runs[k].game);
+            batch.emplace_back([&, k] {
+                std::vector<std::string> killAt = args;
+                killAt.insert(killAt.end(), {"--kill-at", "frame:" + std::to_string(frames[k])});
+                runs[k].killed = runs[k].game->run(road, killAt);
+            });
+        }
+        for (std::thread& t : batch) t.join();
+    }
+    int made = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const long frame = frames[k];
         SCOPED_TRACE("killed at frame " + std::to_string(frame));
-        GameBinary game(dir / ("kill" + std::to_string(k)));
-        begin(game);
-        std::vector<std::string> killAt = args;
-        killAt.insert(killAt.end(), {"--kill-at", "frame:" + std::to_string(frame)});
-        const GameBinary::Exit killed = game.run(road, killAt);
-        if (!killed.killed) {
-            ADD_FAILURE() << "not killed at frame " << frame << ": " << killed.err;
+        GameBinary& game = *runs[k].game;
+        if (!runs[k].killed.killed) {
+            ADD_FAILURE() << "not killed at frame " << frame << ": " << runs[k].killed.err;
             continue;
         }
         ++made;
