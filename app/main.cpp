@@ -61,7 +61,8 @@ struct KillPoint {
             k.kind = kind == "frame" ? Kind::Frame : kind == "commit" ? Kind::Commit : Kind::Row;
             k.count = engine::parseWholeNumber(rest, "--kill-at " + kind);
         } else {
-            throw std::invalid_argument("--kill-at wants frame:N, screen:NAME[:K], commit:K or row:K, got " + text);
+            throw std::invalid_argument(
+                "--kill-at wants frame:N, screen:NAME[:K], commit:K, row:K or stored:KEY=VALUE, got " + text);
         }
         if (k.count < 1 && k.kind != Kind::Frame) throw std::invalid_argument("--kill-at: a count of at least 1");
         return k;
