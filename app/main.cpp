@@ -12,9 +12,9 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
-#include "engine/core/Options.h"
 #include "engine/core/KeyScript.h"
 #include "engine/core/Log.h"
+#include "engine/core/Options.h"
 #include "engine/core/Recording.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/services/Audio.h"
@@ -47,15 +47,19 @@ struct KillPoint {
             k.kind = Kind::Screen;
             const auto second = rest.find(':');
             k.screen = rest.substr(0, second);
-            k.count = second == std::string::npos ? 1 : engine::parseWholeNumber(rest.substr(second + 1), "--kill-at");
+            k.count = second == std::string::npos
+                          ? 1
+                          : engine::parseWholeNumber(rest.substr(second + 1), "--kill-at");
             if (k.screen.empty()) throw std::invalid_argument("--kill-at screen: needs a screen name");
         } else if (kind == "stored") {
             k.kind = Kind::Stored;
             const auto eq = rest.find('=');
-            if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--kill-at stored: wants KEY=VALUE");
+            if (eq == std::string::npos || eq == 0)
+                throw std::invalid_argument("--kill-at stored: wants KEY=VALUE");
             k.screen = rest.substr(0, eq);
             k.value = nlohmann::json::parse(rest.substr(eq + 1), nullptr, false);
-            if (k.value.is_discarded()) throw std::invalid_argument("--kill-at stored: the value is not JSON");
+            if (k.value.is_discarded())
+                throw std::invalid_argument("--kill-at stored: the value is not JSON");
             k.count = 1;
         } else if (kind == "frame" || kind == "commit" || kind == "row") {
             k.kind = kind == "frame" ? Kind::Frame : kind == "commit" ? Kind::Commit : Kind::Row;
@@ -64,7 +68,8 @@ struct KillPoint {
             throw std::invalid_argument(
                 "--kill-at wants frame:N, screen:NAME[:K], commit:K, row:K or stored:KEY=VALUE, got " + text);
         }
-        if (k.count < 1 && k.kind != Kind::Frame) throw std::invalid_argument("--kill-at: a count of at least 1");
+        if (k.count < 1 && k.kind != Kind::Frame)
+            throw std::invalid_argument("--kill-at: a count of at least 1");
         return k;
     }
 };
@@ -90,7 +95,8 @@ void countScreen(engine::LogLevel, const std::string& line) {
 class KillSwitch : public engine::Component {
 public:
     void onUpdate(double) override {
-        if (killDue || (killPoint.kind == KillPoint::Kind::Frame && engine::App::instance().tickCount() >= killPoint.count))
+        if (killDue || (killPoint.kind == KillPoint::Kind::Frame &&
+                        engine::App::instance().tickCount() >= killPoint.count))
             killNow();
     }
 };
@@ -101,14 +107,18 @@ void armKill(engine::App& app, engine::SqliteStore& store) {
         auto out = std::make_shared<std::ofstream>(commitLogPath, std::ios::trunc);
         logCommit = [out, &app, &store] {
             nlohmann::json keys = nlohmann::json::object();
-            for (const auto& [key, text] : store.texts()) keys[key] = nlohmann::json::parse(text, nullptr, false);
+            for (const auto& [key, text] : store.texts())
+                keys[key] = nlohmann::json::parse(text, nullptr, false);
             *out << nlohmann::json{{"tick", app.tickCount()}, {"store", keys}}.dump() << std::endl;
         };
     }
     std::function<void()> killAfterCommit;
     switch (killPoint.kind) {
-        case KillPoint::Kind::None: break;
-        case KillPoint::Kind::Frame: app.root().addChild("killSwitch").add<KillSwitch>(); break;
+        case KillPoint::Kind::None:
+            break;
+        case KillPoint::Kind::Frame:
+            app.root().addChild("killSwitch").add<KillSwitch>();
+            break;
         case KillPoint::Kind::Screen:
             engine::setLogHook(countScreen);
             app.root().addChild("killSwitch").add<KillSwitch>();

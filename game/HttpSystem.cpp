@@ -125,7 +125,8 @@ void HttpSystem::init() {
     token = store_->getAs<std::string>(kTokenKey, "0");
     // A stored login far longer than any the server gives is damage: log in afresh.
     // The log says so without quoting it: a token is a secret.
-    if (store_->has(kTokenKey) && (!store_->get(kTokenKey).is_string() || token.empty() || token.size() > kMaxStoredLogin)) {
+    if (store_->has(kTokenKey) &&
+        (!store_->get(kTokenKey).is_string() || token.empty() || token.size() > kMaxStoredLogin)) {
         engine::logWarn("game server: the stored \"" + std::string(kTokenKey) +
                         "\" is no login token; logging in by the device id");
         token = "0";
@@ -138,7 +139,8 @@ void HttpSystem::init() {
         if (!stored.empty() && stored.size() <= kMaxStoredLogin)
             userId = stored;
         else if (store_->has(kUserIdKey))
-            engine::logWarn("game server: the stored \"" + std::string(kUserIdKey) + "\" is no user id; keeping " +
+            engine::logWarn("game server: the stored \"" + std::string(kUserIdKey) +
+                            "\" is no user id; keeping " +
                             (userId == defaultUserId_ ? "the default one" : "the one in hand"));
         HttpGetRequest(scope_, httpURL + "/?token=" + enc(token), [this](const std::string& r) { onLogin(r); });
     }
@@ -227,7 +229,8 @@ engine::Http::Reply HttpSystem::onReply(std::string what, Callback reply, std::f
         if (alive.expired()) return;
         if (body.size() > kMaxReplyBytes) {
             engine::logWarn("game server: the reply to " + what + " is " + std::to_string(body.size()) +
-                            " bytes, more than the " + std::to_string(kMaxReplyBytes) + " a reply may hold; refused");
+                            " bytes, more than the " + std::to_string(kMaxReplyBytes) +
+                            " a reply may hold; refused");
             onHttpError("reply too large");
             if (failed) failed();
             return;
@@ -244,11 +247,12 @@ engine::Http::Error HttpSystem::onError(std::function<void()> failed) {
     };
 }
 
-void HttpSystem::send(engine::Scope& owner, engine::HttpRequest request, Callback reply, std::function<void()> failed) {
+void HttpSystem::send(engine::Scope& owner, engine::HttpRequest request, Callback reply,
+                      std::function<void()> failed) {
     request.maxReplyBytes = kMaxReplyBytes;
     std::string what = request.method + " " + engine::HttpRequest::safeUrl(request.url);
-    engine::Http::instance().send(owner, std::move(request), onReply(std::move(what), std::move(reply), failed),
-                                  onError(failed));
+    engine::Http::instance().send(owner, std::move(request),
+                                  onReply(std::move(what), std::move(reply), failed), onError(failed));
 }
 
 void HttpSystem::get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed) {

@@ -101,7 +101,8 @@ private:
     void get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed);
     void post(engine::Scope& owner, const std::string& address, const std::string& body, Callback reply,
               std::function<void()> failed);
-    void send(engine::Scope& owner, engine::HttpRequest request, Callback reply, std::function<void()> failed);
+    void send(engine::Scope& owner, engine::HttpRequest request, Callback reply,
+              std::function<void()> failed);
     // The reply and error of a request, each dropped once this client is gone;
     // a reply above kMaxReplyBytes goes to failed instead.
     engine::Http::Reply onReply(std::string what, Callback reply, std::function<void()> failed);

@@ -120,26 +120,29 @@ double SaveData::nowMs() {
 
 namespace {
 
-void tryStore(engine::Scope& owner, engine::KeyValueStore& store, double waitedMs, std::function<void()> ready,
-              std::function<void()> stillLocked) {
+void tryStore(engine::Scope& owner, engine::KeyValueStore& store, double waitedMs,
+              std::function<void()> ready, std::function<void()> stillLocked) {
     if (store.reopen()) {
-        if (waitedMs > 0) engine::logInfo("store: free again after " + std::to_string(static_cast<long>(waitedMs)) + " ms");
+        if (waitedMs > 0)
+            engine::logInfo("store: free again after " + std::to_string(static_cast<long>(waitedMs)) + " ms");
         ready();
         return;
     }
     const bool saidSo = waitedMs >= SaveData::kStoreWaitMs;
     const double every = saidSo ? 1000 : 100;
     if (!saidSo && waitedMs + every >= SaveData::kStoreWaitMs) {
-        engine::logError("store: still locked by another program after " +
-                         std::to_string(static_cast<long>(SaveData::kStoreWaitMs)) +
-                         " ms; the game waits for it rather than start a new save over the one it cannot read");
+        engine::logError(
+            "store: still locked by another program after " +
+            std::to_string(static_cast<long>(SaveData::kStoreWaitMs)) +
+            " ms; the game waits for it rather than start a new save over the one it cannot read");
         if (stillLocked) stillLocked();
     }
     if (!engine::App::exists()) return;
     // Wall clock, owned by the waiting screen.
-    engine::App::instance().timers().after(owner, every, [&owner, &store, waitedMs, every, ready, stillLocked] {
-        tryStore(owner, store, waitedMs + every, ready, stillLocked);
-    });
+    engine::App::instance().timers().after(owner, every,
+                                           [&owner, &store, waitedMs, every, ready, stillLocked] {
+                                               tryStore(owner, store, waitedMs + every, ready, stillLocked);
+                                           });
 }
 
 }  // namespace
@@ -229,7 +232,8 @@ void SaveData::setLocalData() {
     // Stamina short of full always has a running clock.
     if (power.get() < kMaxPower && powerTimeStamp == 0) {
         setPowerTimeStamp(nowMs());
-        repairs_["powerTimeStampHigh"] = repairs_["powerTimeStampLow"] = "stamina short of full runs its clock";
+        repairs_["powerTimeStampHigh"] = repairs_["powerTimeStampLow"] =
+            "stamina short of full runs its clock";
     }
 
     set_soundOpen(asBool(get("soundOpen")).value_or(true));
@@ -294,8 +298,8 @@ void SaveData::logRepairs() {
         if (!store_.has(key)) continue;
         const nlohmann::json stored = store_.get(key);
         if (!stored.is_null() && stored == now) continue;
-        std::string line = "save: stored \"" + key + "\" was " + (stored.is_null() ? "unreadable" : shown(stored)) +
-                           ", now " + shown(now);
+        std::string line = "save: stored \"" + key + "\" was " +
+                           (stored.is_null() ? "unreadable" : shown(stored)) + ", now " + shown(now);
         if (auto why = repairs_.find(key); why != repairs_.end()) line += " (" + why->second + ")";
         engine::logWarn(line);
     }
@@ -353,7 +357,9 @@ std::string SaveData::snapshot() const {
            engine::Json::write(data.toJson()) + "}";
 }
 
-SaveData::Batch::Batch(SaveData& save) : save_(save) { ++save_.batchDepth_; }
+SaveData::Batch::Batch(SaveData& save) : save_(save) {
+    ++save_.batchDepth_;
+}
 
 SaveData::Batch::~Batch() {
     if (--save_.batchDepth_ > 0 || !save_.batchSaved_) return;
@@ -381,7 +387,8 @@ void SaveData::commit() {
     for (auto& [key, value] : storedValues()) store_.set(key, value);
     if (!store_.flush()) {
         if (!unsaved_)
-            engine::logError("save: the store could not be written; the save is kept and tried again shortly");
+            engine::logError(
+                "save: the store could not be written; the save is kept and tried again shortly");
         unsaved_ = true;
         scheduleRetry();
         return;

@@ -38,9 +38,13 @@ std::string stamp() {
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) { openOrRecover(); }
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+    openOrRecover();
+}
 
-SqliteStore::~SqliteStore() { close(); }
+SqliteStore::~SqliteStore() {
+    close();
+}
 
 void SqliteStore::close() {
     if (db_) sqlite3_close_v2(db_);
@@ -54,7 +58,8 @@ void SqliteStore::openOrRecover() {
         close();
         // Said once; the tries that follow are the waiter's.
         if (!locked_)
-            logWarn("store " + path_ + " is locked by another program (" + error + "); nothing is read until it is free");
+            logWarn("store " + path_ + " is locked by another program (" + error +
+                    "); nothing is read until it is free");
         locked_ = true;
         return;
     }
@@ -68,8 +73,8 @@ void SqliteStore::openOrRecover() {
                 for (const auto& [key, text] : rows) loadValue(key, text);
                 rowsSaved_ = rows.size();
             }
-            logWarn("store " + path_ + ": " + std::to_string(rowsSaved_) + " of the rows that still read in " +
-                    movedAside_ + " saved into the fresh store");
+            logWarn("store " + path_ + ": " + std::to_string(rowsSaved_) +
+                    " of the rows that still read in " + movedAside_ + " saved into the fresh store");
         }
     }
     if (r != OpenResult::Ok) {
@@ -120,8 +125,8 @@ SqliteStore::OpenResult SqliteStore::openWithJournal(std::string& error) {
     fs::remove(journal, ec);
     if (!ec) fs::rename(before, path_, ec);
     if (ec) {
-        logError("store " + path_ + ": its journal could not be used and the file could not be restored: " +
-                 ec.message());
+        logError("store " + path_ +
+                 ": its journal could not be used and the file could not be restored: " + ec.message());
         return OpenResult::Broken;
     }
     movedAside_ = target;
@@ -171,7 +176,8 @@ SqliteStore::OpenResult SqliteStore::open(std::string& error) {
         error = "a database of something else, with no store table";
         return OpenResult::Broken;
     }
-    rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+    rc = sqlite3_exec(db_,
+                      "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 

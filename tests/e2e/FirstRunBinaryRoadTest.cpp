@@ -232,7 +232,8 @@ namespace {
 // the battle's stamina): every store left behind is one the game committed
 // whole.
 TEST_F(FirstRunBinaryRoad, KilledAtAnyFrameLeavesAWholeSave) {
-    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, freshRoad(), {"--frames", "4700", "--seed", "5"}, {}, 26, 5),
+    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, freshRoad(), {"--frames", "4700", "--seed", "5"}, {},
+                                                   26, 5),
               26);
 }
 

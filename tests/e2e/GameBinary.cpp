@@ -1,6 +1,7 @@
 #include "tests/e2e/GameBinary.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -8,14 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <random>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/TestOutput.h"
 
@@ -59,7 +58,8 @@ std::string readText(const fs::path& p) {
     return s.str();
 }
 
-GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args, int timeoutSeconds) {
+GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args,
+                                 int timeoutSeconds) {
     ++runs_;
     const std::string stem = dataDir_.string() + ".run" + std::to_string(runs_);
     const std::string keyFile = stem + ".keys", errFile = stem + ".err";
@@ -200,8 +200,9 @@ std::vector<GameBinary::Commit> GameBinary::readCommits(const fs::path& file) {
     return out;
 }
 
-int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road, const std::vector<std::string>& args,
-                               const GameBinary::Store& prepared, int kills, unsigned seed) {
+int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road,
+                               const std::vector<std::string>& args, const GameBinary::Store& prepared,
+                               int kills, unsigned seed) {
     auto begin = [&](GameBinary& game) {
         if (!prepared.empty()) game.writeStore(prepared);
     };
@@ -225,9 +226,11 @@ int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road, const 
     std::vector<long> frames;
     for (int k = 0; k < kills; ++k) {
         if (k % 5 == 4) {
-            frames.push_back(1 + static_cast<long>(random() % static_cast<unsigned>(commits.back().tick + 60)));
+            frames.push_back(1 +
+                             static_cast<long>(random() % static_cast<unsigned>(commits.back().tick + 60)));
         } else {
-            const GameBinary::Commit& c = commits[(static_cast<std::size_t>(k) * 7 + random() % 3) % commits.size()];
+            const GameBinary::Commit& c =
+                commits[(static_cast<std::size_t>(k) * 7 + random() % 3) % commits.size()];
             frames.push_back(std::max(1L, c.tick - 2 + static_cast<long>(random() % 6)));
         }
     }
@@ -270,9 +273,10 @@ int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road, const 
         }
         allowed.push_back(last);
         const GameBinary::Store found = game.store();
-        const bool whole =
-            std::any_of(allowed.begin(), allowed.end(), [&](const GameBinary::Store* s) { return *s == found; });
-        EXPECT_TRUE(whole) << "the store is no state the game committed: " << nlohmann::json(found).dump().substr(0, 400);
+        const bool whole = std::any_of(allowed.begin(), allowed.end(),
+                                       [&](const GameBinary::Store* s) { return *s == found; });
+        EXPECT_TRUE(whole) << "the store is no state the game committed: "
+                           << nlohmann::json(found).dump().substr(0, 400);
         if (k % 5 == 0) {
             const GameBinary::Exit again = game.run(KeyLines{}, {"--frames", "240"});
             EXPECT_EQ(again.status, 0) << again.err;

@@ -90,7 +90,7 @@ private:
 // before the kill, a state the game committed whole; every fifth is started
 // again and must load without a repair or an error. Answers the kills made.
 int expectKillsLeaveWholeSaves(const std::filesystem::path& dir, const KeyLines& road,
-                               const std::vector<std::string>& args, const GameBinary::Store& prepared, int kills,
-                               unsigned seed);
+                               const std::vector<std::string>& args, const GameBinary::Store& prepared,
+                               int kills, unsigned seed);
 
 }  // namespace gametest

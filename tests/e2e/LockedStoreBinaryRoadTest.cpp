@@ -22,8 +22,11 @@ TEST(LockedStoreBinaryRoad, WaitsOnTheLoadingScreenAndSaysSoInsteadOfANewGame) {
     if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     const fs::path dir = GameBinary::freshOutputDir();
     GameBinary game(dir / "locked");
-    const GameBinary::Store saved = {{"curTutStep", 13}, {"gateList", gametest::gatesUpTo(4)}, {"curMap", 4},
-                                     {"coin", 4321}, {"roleName", "蓝国栋"}};
+    const GameBinary::Store saved = {{"curTutStep", 13},
+                                     {"gateList", gametest::gatesUpTo(4)},
+                                     {"curMap", 4},
+                                     {"coin", 4321},
+                                     {"roleName", "蓝国栋"}};
     game.writeStore(saved);
 
     sqlite3* holder = nullptr;

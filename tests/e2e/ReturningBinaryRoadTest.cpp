@@ -172,8 +172,8 @@ namespace {
 TEST(ReturningBinaryRoad, KilledAtAnyFrameLeavesAWholeSave) {
     if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     const fs::path dir = GameBinary::freshOutputDir();
-    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, returningEvening(), {"--frames", "2600", "--seed", "3"},
-                                                   preparedSave(), 26, 3),
+    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(
+                  dir, returningEvening(), {"--frames", "2600", "--seed", "3"}, preparedSave(), 26, 3),
               26);
 }
 

@@ -281,8 +281,10 @@ TEST_F(SoundTest, ARefusedSoundLogsOncePerNameAndScreenAtDebugLevel) {
     static std::vector<std::string> debug;
     debug.clear();
     setLogHook([](LogLevel level, const std::string& line) {
-        if (level == LogLevel::Debug) debug.push_back(line);
-        else if (level == LogLevel::Warn) warnings().push_back(line);
+        if (level == LogLevel::Debug)
+            debug.push_back(line);
+        else if (level == LogLevel::Warn)
+            warnings().push_back(line);
     });
     const auto hit = audio->decode("sounds/gethit", wav(5000));
     const auto die = audio->decode("sounds/bossdie", wav(5000));

@@ -326,9 +326,10 @@ TEST_F(HttpSystemTest, AReplyPastTheCapIsRefusedNamingTheRequest) {
         std::size_t bytes;
         bool taken;
     };
-    for (const Row row : {Row{"a ranking of a few KB", 4000, true}, Row{"at the cap", HttpSystem::kMaxReplyBytes, true},
-                          Row{"one byte past", HttpSystem::kMaxReplyBytes + 1, false},
-                          Row{"just under the transport's 8 MB", (std::size_t{8} << 20) - 10, false}}) {
+    for (const Row row :
+         {Row{"a ranking of a few KB", 4000, true}, Row{"at the cap", HttpSystem::kMaxReplyBytes, true},
+          Row{"one byte past", HttpSystem::kMaxReplyBytes + 1, false},
+          Row{"just under the transport's 8 MB", (std::size_t{8} << 20) - 10, false}}) {
         SCOPED_TRACE(row.name);
         loggedLines().clear();
         int calls = 0;

@@ -36,17 +36,19 @@ Committed saveKeys(const Committed& all) {
 
 // What the action must leave: one flush, the keys it changes changed, and
 // every state a kill could leave equal to before or after.
-void expectWhole(const engine::MemoryStore& store, const Committed& before, const std::vector<std::string>& changes,
-                 int flushes = 1) {
+void expectWhole(const engine::MemoryStore& store, const Committed& before,
+                 const std::vector<std::string>& changes, int flushes = 1) {
     const Committed after = saveKeys(store.committed);
     EXPECT_EQ(static_cast<int>(store.history.size()), flushes) << "flushes of the action";
     for (std::size_t i = 0; i < store.history.size(); ++i) {
         const Committed state = saveKeys(store.history[i]);
-        EXPECT_TRUE(state == before || state == after) << "a kill after flush " << i + 1 << " keeps half the action";
+        EXPECT_TRUE(state == before || state == after)
+            << "a kill after flush " << i + 1 << " keeps half the action";
     }
     for (const std::string& key : changes) {
         const auto b = before.find(key), a = after.find(key);
-        EXPECT_TRUE(a != after.end() && (b == before.end() || b->second != a->second)) << key << " did not change";
+        EXPECT_TRUE(a != after.end() && (b == before.end() || b->second != a->second))
+            << key << " did not change";
     }
 }
 
@@ -65,7 +67,9 @@ struct OpRow {
     std::vector<std::string> changes;
 };
 
-void PrintTo(const OpRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const OpRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class SaveOperation : public ::testing::TestWithParam<OpRow> {
 protected:
@@ -145,20 +149,38 @@ const std::map<std::string, json> kRich = {{"coin", 100000}, {"goldIngot", 500},
 INSTANTIATE_TEST_SUITE_P(
     Actions, SaveOperation,
     ::testing::Values(
-        OpRow{"soldier upgrade", kRich, [](SaveData& s, SaveWorld&) { s.upgradeSoldierLevel("s001", 300, 0); },
+        OpRow{"soldier upgrade",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.upgradeSoldierLevel("s001", 300, 0); },
               {"coin", "soliderList"}},
-        OpRow{"skill upgrade", kRich, [](SaveData& s, SaveWorld&) { s.upgradeSkillLevel("e004", 200, 2); },
+        OpRow{"skill upgrade",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.upgradeSkillLevel("e004", 200, 2); },
               {"coin", "goldIngot", "skillList"}},
-        OpRow{"weapon upgrade", kRich, [](SaveData& s, SaveWorld&) { s.upgradeEquipmentLevel("w001", 500, 0); },
+        OpRow{"weapon upgrade",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.upgradeEquipmentLevel("w001", 500, 0); },
               {"coin", "equipmentList"}},
-        OpRow{"forge", kRich, [](SaveData& s, SaveWorld&) { s.unlockEquipment("w004", 1000, 0); },
+        OpRow{"forge",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.unlockEquipment("w004", 1000, 0); },
               {"coin", "equipmentList"}},
-        OpRow{"equip", {{"equipmentList", json::array({json::array({"w004", 2, 1})})}},
-              [](SaveData& s, SaveWorld&) { s.set_equipment1ID("w004"); }, {"equipment1ID"}},
-        OpRow{"second hero", kRich, [](SaveData& s, SaveWorld&) { s.unlockHero2(15); }, {"goldIngot", "heroUnlock"}},
+        OpRow{"equip",
+              {{"equipmentList", json::array({json::array({"w004", 2, 1})})}},
+              [](SaveData& s, SaveWorld&) { s.set_equipment1ID("w004"); },
+              {"equipment1ID"}},
+        OpRow{"second hero",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.unlockHero2(15); },
+              {"goldIngot", "heroUnlock"}},
         OpRow{"third hero", kRich, [](SaveData& s, SaveWorld&) { s.setHeroUnlock(2, true); }, {"heroUnlock"}},
-        OpRow{"first win of a gate", kRich, [](SaveData& s, SaveWorld&) { s.passGate(0); }, {"gateList", "curMap"}},
-        OpRow{"a battle's stamina from full", kRich, [](SaveData& s, SaveWorld&) { s.costPower(6); },
+        OpRow{"first win of a gate",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.passGate(0); },
+              {"gateList", "curMap"}},
+        OpRow{"a battle's stamina from full",
+              kRich,
+              [](SaveData& s, SaveWorld&) { s.costPower(6); },
               {"power", "powerTimeStampHigh"}},
         OpRow{"a stamina point that fills the bar",
               {{"power", 79}, {"ago", 200500}},
@@ -168,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                   counter.tick();
               },
               {"power", "powerTimeStampHigh", "powerTimeStampLow"}},
-        OpRow{"the stamina caught up after a long absence", {{"power", 0}, {"ago", 80.0 * 200 * 1000 + 5000}}, nullptr,
+        OpRow{"the stamina caught up after a long absence",
+              {{"power", 0}, {"ago", 80.0 * 200 * 1000 + 5000}},
+              nullptr,
               {"power", "powerTimeStampHigh", "powerTimeStampLow"}}),
     [](const auto& info) { return gametest::paramName(info.param.name); });
 

@@ -160,22 +160,31 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
              EXPECT_EQ(s.power.get(), 0);
              EXPECT_EQ(s.powerTimeStamp, SaveData::nowMs());  // short of full: the clock runs
          }},
-        {"gateList", "[3,2,1,0]", [&](auto& s) {
+        {"gateList", "[3,2,1,0]",
+         [&](auto& s) {
              EXPECT_EQ(s.get_gateList(), gates({3, 2, 1, 0}));
              EXPECT_EQ(s.starNum.get(), 6);
          }},
-        {"gateList", "[1,9,-7,\"x\",2.5]", [&](auto& s) {
+        {"gateList", "[1,9,-7,\"x\",2.5]",
+         [&](auto& s) {
              EXPECT_EQ(s.get_gateList(), gates({1, 3, -1, -1, -1}));
              EXPECT_EQ(s.starNum.get(), 4);
          }},
         {"gateList", "[-1,-1]", [&](auto& s) { EXPECT_EQ(s.get_gateList(), gates({0})); }},
         {"gateList", "[0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]",
-         [&](auto& s) { EXPECT_EQ(s.get_gateList().size(), 20u); EXPECT_EQ(s.starNum.get(), 19); }},
+         [&](auto& s) {
+             EXPECT_EQ(s.get_gateList().size(), 20u);
+             EXPECT_EQ(s.starNum.get(), 19);
+         }},
         {"gateList", R"("0,1")", [&](auto& s) { EXPECT_EQ(s.get_gateList(), gates({0})); }},
         {"heroUnlock", "[false,true]",
-         [](auto& s) { EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, true, false})); }},
+         [](auto& s) {
+             EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, true, false}));
+         }},
         {"heroUnlock", "[true,1,true,true]",
-         [](auto& s) { EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, false, true})); }},
+         [](auto& s) {
+             EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, false, true}));
+         }},
         {"soliderList", R"([["s003",4,1],["s999",9,1],{"id":"s001","level":3,"lockFlag":1},["s002",0,7]])",
          [](auto& s) {
              EXPECT_EQ(s.get_soldierList(),
@@ -183,7 +192,8 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
              EXPECT_EQ(s.soldierLevel.at("s003"), 4);
              EXPECT_EQ(s.soldierLevel.count("s999"), 0u);
          }},
-        {"skillList", R"([["e005","2",1]])", [](auto& s) { EXPECT_EQ(s.get_skillList()[1], LockData("e005", 1, -1)); }},
+        {"skillList", R"([["e005","2",1]])",
+         [](auto& s) { EXPECT_EQ(s.get_skillList()[1], LockData("e005", 1, -1)); }},
         {"equipmentList", R"([["w002",2,0]])",
          [](auto& s) {
              EXPECT_EQ(s.get_equipmentList()[0], LockData("w001", 1, 1));  // default entry kept
@@ -237,29 +247,34 @@ TEST_F(SaveDataTest, KeysThatDisagreeLoadAsAPlayableSave) {
     };
     const std::string longName = "张" + std::string(10000, 'x');
     const Case cases[] = {
-        {"distinct slots stay", {{"soldier1ID", R"("s001")"}, {"soldier2ID", R"("s002")"}, {"skill2ID", R"("e005")"}},
+        {"distinct slots stay",
+         {{"soldier1ID", R"("s001")"}, {"soldier2ID", R"("s002")"}, {"skill2ID", R"("e005")"}},
          [](auto& s, auto&) {
              EXPECT_EQ(s.get_soldier2ID(), "s002");
              EXPECT_EQ(s.get_skill2ID(), "e005");
          }},
-        {"soldier slot 2 equal to slot 1", {{"soldier1ID", R"("s002")"}, {"soldier2ID", R"("s002")"}},
+        {"soldier slot 2 equal to slot 1",
+         {{"soldier1ID", R"("s002")"}, {"soldier2ID", R"("s002")"}},
          [](auto& s, auto& ctx) {
              EXPECT_EQ(s.get_soldier1ID(), "s002");
              EXPECT_EQ(s.get_soldier2ID(), "-1");
              EXPECT_FALSE(ctx.soldier2Vo);
          }},
-        {"skill slot 2 equal to slot 1", {{"skill1ID", R"("e007")"}, {"skill2ID", R"("e007")"}},
+        {"skill slot 2 equal to slot 1",
+         {{"skill1ID", R"("e007")"}, {"skill2ID", R"("e007")"}},
          [](auto& s, auto& ctx) {
              EXPECT_EQ(s.get_skill1ID(), "e007");
              EXPECT_EQ(s.get_skill2ID(), "-1");
              EXPECT_FALSE(ctx.skill2Vo);
          }},
-        {"an owned weapon stays", {{"equipmentList", R"([["w003",4,1]])"}, {"equipment1ID", R"("w003")"}},
+        {"an owned weapon stays",
+         {{"equipmentList", R"([["w003",4,1]])"}, {"equipment1ID", R"("w003")"}},
          [](auto& s, auto& ctx) {
              EXPECT_EQ(s.get_equipment1ID(), "w003");
              EXPECT_EQ(ctx.weaponVo->level, 4);
          }},
-        {"a weapon that may only be forged", {{"equipmentList", R"([["w003",4,0]])"}, {"equipment1ID", R"("w003")"}},
+        {"a weapon that may only be forged",
+         {{"equipmentList", R"([["w003",4,0]])"}, {"equipment1ID", R"("w003")"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_equipment1ID(), "w001"); }},
         {"the default weapon no longer owned",
          {{"equipmentList", R"([["w001",1,-1],["w004",2,1],["w005",1,1]])"}, {"equipment1ID", R"("w001")"}},
@@ -267,33 +282,47 @@ TEST_F(SaveDataTest, KeysThatDisagreeLoadAsAPlayableSave) {
              EXPECT_EQ(s.get_equipment1ID(), "w004");
              EXPECT_EQ(ctx.weaponVo->id, "w004");
          }},
-        {"no weapon owned at all", {{"equipmentList", R"([["w001",3,-1]])"}, {"equipment1ID", R"("w002")"}},
+        {"no weapon owned at all",
+         {{"equipmentList", R"([["w001",3,-1]])"}, {"equipment1ID", R"("w002")"}},
          [](auto& s, auto&) {
              EXPECT_EQ(s.get_equipment1ID(), "w001");
              EXPECT_EQ(s.equipmentUnlocked.at("w001"), 1);
              EXPECT_EQ(s.get_equipmentList()[0], LockData("w001", 3, 1));
          }},
-        {"unreadable step with gate 2 open", {{"gateList", "[3,0]"}, {"curTutStep", "3.7"}},
+        {"unreadable step with gate 2 open",
+         {{"gateList", "[3,0]"}, {"curTutStep", "3.7"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
-        {"no step with gate 2 open", {{"gateList", "[3,1,0]"}},
+        {"no step with gate 2 open",
+         {{"gateList", "[3,1,0]"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
-        {"unreadable step at gate 1", {{"gateList", "[2,-1]"}, {"curTutStep", R"("abc")"}},
+        {"unreadable step at gate 1",
+         {{"gateList", "[2,-1]"}, {"curTutStep", R"("abc")"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), 0); }},
-        {"a readable step stays with gate 2 open", {{"gateList", "[3,0]"}, {"curTutStep", "6"}},
+        {"a readable step stays with gate 2 open",
+         {{"gateList", "[3,0]"}, {"curTutStep", "6"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), 6); }},
-        {"a step of 0 with four gates won ends the tutorial", {{"gateList", "[3,2,1,1,0]"}, {"curTutStep", "0"}},
+        {"a step of 0 with four gates won ends the tutorial",
+         {{"gateList", "[3,2,1,1,0]"}, {"curTutStep", "0"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
-        {"a step of -1 with gate 2 open ends the tutorial", {{"gateList", "[1,0]"}, {"curTutStep", "-1"}},
+        {"a step of -1 with gate 2 open ends the tutorial",
+         {{"gateList", "[1,0]"}, {"curTutStep", "-1"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
-        {"curMap at a locked gate is the furthest open gate", {{"gateList", "[3,1,0]"}, {"curMap", "7"}},
+        {"curMap at a locked gate is the furthest open gate",
+         {{"gateList", "[3,1,0]"}, {"curMap", "7"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 2); }},
-        {"curMap behind the furthest open gate moves up to it", {{"gateList", "[3,1,0]"}, {"curMap", "1"}},
+        {"curMap behind the furthest open gate moves up to it",
+         {{"gateList", "[3,1,0]"}, {"curMap", "1"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 2); }},
-        {"the last gate won keeps curMap past it", {{"gateList", json(std::vector<int>(20, 1)).dump()}, {"curMap", "20"}},
+        {"the last gate won keeps curMap past it",
+         {{"gateList", json(std::vector<int>(20, 1)).dump()}, {"curMap", "20"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 20); }},
-        {"a long name is cut at a character", {{"roleName", json(longName).dump()}},
-         [&](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "张" + std::string(SaveData::kMaxTextChars - 1, 'x')); }},
-        {"a name of the lists stays", {{"roleName", json("司马懿").dump()}},
+        {"a long name is cut at a character",
+         {{"roleName", json(longName).dump()}},
+         [&](auto& s, auto&) {
+             EXPECT_EQ(s.get_roleName(), "张" + std::string(SaveData::kMaxTextChars - 1, 'x'));
+         }},
+        {"a name of the lists stays",
+         {{"roleName", json("司马懿").dump()}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "司马懿"); }},
     };
     for (const Case& c : cases) {
@@ -568,7 +597,9 @@ TEST_F(SaveDataTest, EveryRepairAtLoadLogsOneWarning) {
         {"curMap", 7, {{"gateList", gates({1, 0})}}, "now 1"},
         {"curTutStep", 0, {{"gateList", gates({3, 2, 1, 1, 0})}, {"curMap", 4}}, "now 13"},
         {"curTutStep", -1, {{"gateList", gates({1, 0})}, {"curMap", 1}}, "now 13"},
-        {"soliderList", json::array({json::array({"s001", 99, 1}), json::array({"s999", 1, 1})}), {},
+        {"soliderList",
+         json::array({json::array({"s001", 99, 1}), json::array({"s999", 1, 1})}),
+         {},
          "now [[\"s001\",20,1],"},
     };
     for (const Case& c : cases) {
@@ -642,7 +673,8 @@ TEST_F(SaveDataTest, ALockedStoreAtStartIsWaitedForOnTheClockAndThenSaidSo) {
     HeldStore store;
     engine::Scope owner;
     int ready = 0, saidLocked = 0;
-    SaveData::waitForStore(owner, store, [&] { ++ready; }, [&] { ++saidLocked; });
+    SaveData::waitForStore(
+        owner, store, [&] { ++ready; }, [&] { ++saidLocked; });
     w.driver.step(60 * 4);
     EXPECT_EQ(ready, 0);
     EXPECT_EQ(saidLocked, 0) << "within the wait nothing is said";
@@ -661,6 +693,7 @@ TEST_F(SaveDataTest, ALockedStoreAtStartIsWaitedForOnTheClockAndThenSaidSo) {
     // A free store goes on at once.
     HeldStore open;
     open.free = true;
-    SaveData::waitForStore(owner, open, [&] { ++ready; }, nullptr);
+    SaveData::waitForStore(
+        owner, open, [&] { ++ready; }, nullptr);
     EXPECT_EQ(ready, 2);
 }
