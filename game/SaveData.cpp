@@ -167,6 +167,15 @@ SaveData::SaveData(GameContext& c, engine::KeyValueStore& store, engine::Analyti
     setLocalData();
 }
 
+SaveData::~SaveData() {
+    scope_.cut();
+    if (!unsaved_) return;
+    if (store_.flush())
+        engine::logInfo("save: the store took the waiting save at the end");
+    else
+        engine::logError("save: the store refused the last save to the end; it is lost");
+}
+
 // --- load ---
 
 void SaveData::setLocalData() {

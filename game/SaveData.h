@@ -51,6 +51,8 @@ public:
     // Loads the store; the context gets the equipped value objects. With no
     // client nothing is uploaded.
     SaveData(GameContext& ctx, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http);
+    // A save the store still refused gets a last try.
+    ~SaveData();
     SaveData(const SaveData&) = delete;
     SaveData& operator=(const SaveData&) = delete;
 

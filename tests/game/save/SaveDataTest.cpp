@@ -697,3 +697,12 @@ TEST_F(SaveDataTest, ALockedStoreAtStartIsWaitedForOnTheClockAndThenSaidSo) {
         owner, open, [&] { ++ready; }, nullptr);
     EXPECT_EQ(ready, 2);
 }
+
+TEST_F(SaveDataTest, ASaveStillWaitingWhenTheGameEndsGetsALastTry) {
+    auto save = w.load();
+    w.store.failCommits = true;
+    save->set_exp(9);
+    w.store.failCommits = false;
+    save.reset();
+    EXPECT_EQ(json::parse(w.store.committed.at("exp")), 9);
+}
