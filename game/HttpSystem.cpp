@@ -124,13 +124,24 @@ void HttpSystem::init() {
     }
     token = store_->getAs<std::string>(kTokenKey, "0");
     // A stored login far longer than any the server gives is damage: log in afresh.
-    if (token.empty() || token.size() > kMaxStoredLogin) token = "0";
+    // The log says so without quoting it: a token is a secret.
+    if (store_->has(kTokenKey) &&
+        (!store_->get(kTokenKey).is_string() || token.empty() || token.size() > kMaxStoredLogin)) {
+        engine::logWarn("game server: the stored \"" + std::string(kTokenKey) +
+                        "\" is no login token; logging in by the device id");
+        token = "0";
+    }
     if (token == "0") {
         const std::string device = deviceId_ ? deviceId_() : std::string();
         HttpGetRequest(scope_, httpURL + "/?site=2&o=" + enc(device), [this](const std::string& r) { onLogin(r); });
     } else {
         const std::string stored = store_->getAs<std::string>(kUserIdKey, "");
-        if (!stored.empty() && stored.size() <= kMaxStoredLogin) userId = stored;
+        if (!stored.empty() && stored.size() <= kMaxStoredLogin)
+            userId = stored;
+        else if (store_->has(kUserIdKey))
+            engine::logWarn("game server: the stored \"" + std::string(kUserIdKey) +
+                            "\" is no user id; keeping " +
+                            (userId == defaultUserId_ ? "the default one" : "the one in hand"));
         HttpGetRequest(scope_, httpURL + "/?token=" + enc(token), [this](const std::string& r) { onLogin(r); });
     }
 }
@@ -212,9 +223,19 @@ void HttpSystem::HttpPostRequest(engine::Scope& owner, const std::string& addres
     post(owner, address, body, std::move(callback), nullptr);
 }
 
-engine::Http::Reply HttpSystem::onReply(Callback reply) const {
-    return [alive = scope_.token(), reply = std::move(reply)](const std::string& body) {
-        if (!alive.expired() && reply) reply(body);
+engine::Http::Reply HttpSystem::onReply(std::string what, Callback reply, std::function<void()> failed) {
+    return [this, alive = scope_.token(), what = std::move(what), reply = std::move(reply),
+            failed = std::move(failed)](const std::string& body) {
+        if (alive.expired()) return;
+        if (body.size() > kMaxReplyBytes) {
+            engine::logWarn("game server: the reply to " + what + " is " + std::to_string(body.size()) +
+                            " bytes, more than the " + std::to_string(kMaxReplyBytes) +
+                            " a reply may hold; refused");
+            onHttpError("reply too large");
+            if (failed) failed();
+            return;
+        }
+        if (reply) reply(body);
     };
 }
 
@@ -226,13 +247,28 @@ engine::Http::Error HttpSystem::onError(std::function<void()> failed) {
     };
 }
 
+void HttpSystem::send(engine::Scope& owner, engine::HttpRequest request, Callback reply,
+                      std::function<void()> failed) {
+    request.maxReplyBytes = kMaxReplyBytes;
+    std::string what = request.method + " " + engine::HttpRequest::safeUrl(request.url);
+    engine::Http::instance().send(owner, std::move(request),
+                                  onReply(std::move(what), std::move(reply), failed), onError(failed));
+}
+
 void HttpSystem::get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed) {
-    engine::Http::instance().get(owner, address, onReply(std::move(reply)), onError(std::move(failed)));
+    engine::HttpRequest r;
+    r.url = address;
+    send(owner, std::move(r), std::move(reply), std::move(failed));
 }
 
 void HttpSystem::post(engine::Scope& owner, const std::string& address, const std::string& body, Callback reply,
                       std::function<void()> failed) {
-    engine::Http::instance().post(owner, address, body, onReply(std::move(reply)), onError(std::move(failed)));
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = address;
+    r.body = body;
+    r.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    send(owner, std::move(r), std::move(reply), std::move(failed));
 }
 
 std::string HttpSystem::enc(std::string_view text) {

@@ -90,6 +90,9 @@ public:
     static constexpr const char* kUserIdKey = "KT_userId";
     // Bytes of a stored token or user id beyond which it is not used.
     static constexpr std::size_t kMaxStoredLogin = 512;
+    // Every reply the game reads is a few KB (a ranking of 100 rows); a longer
+    // one is refused, naming the request, before it can cost a frame.
+    static constexpr std::size_t kMaxReplyBytes = 256 * 1024;
 
 private:
     void pumpUploads();
@@ -98,8 +101,11 @@ private:
     void get(engine::Scope& owner, const std::string& address, Callback reply, std::function<void()> failed);
     void post(engine::Scope& owner, const std::string& address, const std::string& body, Callback reply,
               std::function<void()> failed);
-    // The reply and error of a request, each dropped once this client is gone.
-    engine::Http::Reply onReply(Callback reply) const;
+    void send(engine::Scope& owner, engine::HttpRequest request, Callback reply,
+              std::function<void()> failed);
+    // The reply and error of a request, each dropped once this client is gone;
+    // a reply above kMaxReplyBytes goes to failed instead.
+    engine::Http::Reply onReply(std::string what, Callback reply, std::function<void()> failed);
     engine::Http::Error onError(std::function<void()> failed);
     std::string withUser(const std::string& path) const;
 

@@ -27,6 +27,8 @@ void PowerCounter::catchUp() {
         return;
     }
     const double period = interval * 1000.0;
+    // However long the absence, the points caught up are one save.
+    const SaveData::Batch one = saveData.batch();
     while (saveData.powerTimeStamp != 0 && now - saveData.powerTimeStamp >= period) {
         saveData.power.set(saveData.power.get() + power);
         saveData.setPowerTimeStamp(saveData.powerTimeStamp + period);
@@ -45,6 +47,7 @@ void PowerCounter::tick() {
     deltaTime = now - saveData.powerTimeStamp;
     needTime.set(std::floor((period - deltaTime) / 1000.0 + 1));
     if (deltaTime >= period) {
+        const SaveData::Batch one = saveData.batch();
         saveData.power.set(saveData.power.get() + power);
         saveData.setPowerTimeStamp(now);
         saveData.save();

@@ -118,6 +118,40 @@ double SaveData::nowMs() {
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
+namespace {
+
+void tryStore(engine::Scope& owner, engine::KeyValueStore& store, double waitedMs,
+              std::function<void()> ready, std::function<void()> stillLocked) {
+    if (store.reopen()) {
+        if (waitedMs > 0)
+            engine::logInfo("store: free again after " + std::to_string(static_cast<long>(waitedMs)) + " ms");
+        ready();
+        return;
+    }
+    const bool saidSo = waitedMs >= SaveData::kStoreWaitMs;
+    const double every = saidSo ? 1000 : 100;
+    if (!saidSo && waitedMs + every >= SaveData::kStoreWaitMs) {
+        engine::logError(
+            "store: still locked by another program after " +
+            std::to_string(static_cast<long>(SaveData::kStoreWaitMs)) +
+            " ms; the game waits for it rather than start a new save over the one it cannot read");
+        if (stillLocked) stillLocked();
+    }
+    if (!engine::App::exists()) return;
+    // Wall clock, owned by the waiting screen.
+    engine::App::instance().timers().after(owner, every,
+                                           [&owner, &store, waitedMs, every, ready, stillLocked] {
+                                               tryStore(owner, store, waitedMs + every, ready, stillLocked);
+                                           });
+}
+
+}  // namespace
+
+void SaveData::waitForStore(engine::Scope& owner, engine::KeyValueStore& store, std::function<void()> ready,
+                            std::function<void()> stillLocked) {
+    tryStore(owner, store, 0, std::move(ready), std::move(stillLocked));
+}
+
 SaveData::SaveData(GameContext& c, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http)
     : ctx(c), store_(store), analytics_(analytics), http_(http) {
     bSaveLock = true;
@@ -133,14 +167,26 @@ SaveData::SaveData(GameContext& c, engine::KeyValueStore& store, engine::Analyti
     setLocalData();
 }
 
+SaveData::~SaveData() {
+    scope_.cut();
+    if (!unsaved_) return;
+    if (store_.flush())
+        engine::logInfo("save: the store took the waiting save at the end");
+    else
+        engine::logError("save: the store refused the last save to the end; it is lost");
+}
+
 // --- load ---
 
 void SaveData::setLocalData() {
     bSaveLock = true;
+    repairs_.clear();
     auto get = [this](const char* key) { return store_.get(key); };
 
-    coin.set(std::max(0.0, asNumber(get("coin")).value_or(data.coin)));
-    goldIngot.set(std::max(0.0, asNumber(get("goldIngot")).value_or(0)));
+    // Currencies are kept within what a double counts exactly.
+    const double coinRead = asNumber(get("coin")).value_or(data.coin);
+    coin.set(std::clamp(coinRead, 0.0, kMaxCurrency));
+    goldIngot.set(std::clamp(asNumber(get("goldIngot")).value_or(0), 0.0, kMaxCurrency));
     power.set(std::clamp(asNumber(get("power")).value_or(kMaxPower), 0.0, kMaxPower));
 
     set_soldierList(mergedItems(get("soliderList"), data.soldierList));
@@ -172,14 +218,16 @@ void SaveData::setLocalData() {
     set_skill2ID(skill2);
     set_equipment1ID(ownedWeapon(asText(get("equipment1ID"))));
 
-    set_exp(std::max(0, asInt(get("exp")).value_or(0)));
-    set_curMap(std::clamp(asInt(get("curMap")).value_or(0), 0, SaveVo::kGateCount - 1));
+    // Experience beyond what the level-ups up to the last level can use is damage.
+    const int expCap = expCapacity(data.heroLevel);
+    const std::optional<int> expRead = asInt(get("exp"));
+    set_exp(std::clamp(expRead.value_or(0), 0, expCap));
+    if (expRead && *expRead > expCap)
+        repairs_["exp"] = "more than level " + std::to_string(data.heroLevel) + " can hold";
+    set_curMap(consistentCurMap(asInt(get("curMap")).value_or(0)));
     set_lastPlayTime(asInt(get("lastPlayTime")).value_or(0));
     set_lastEnergy(asInt(get("lastEnergy")).value_or(0));
-    // A step that cannot be read replays the opening only for a player who has not got past gate 1.
-    const bool pastGate1 = data.gateList.size() > 1 && data.gateList[1] >= 0;
-    const std::optional<int> step = asInt(get("curTutStep"));
-    set_curTutStep(step ? std::clamp(*step, 0, kLastTutStep) : pastGate1 ? kLastTutStep : 0);
+    set_curTutStep(consistentTutStep(asInt(get("curTutStep"))));
     data.roleName = cutText(asText(get("roleName")).value_or("赵云"), kMaxTextChars);
     const int portrait = asInt(get("userPortraitId")).value_or(1);
     set_userPortraitId(portrait >= 1 && portrait <= Utils::kPortraitCount ? portrait : 1);
@@ -191,7 +239,11 @@ void SaveData::setLocalData() {
     powerTimeStampLow = std::max(0.0, asNumber(get("powerTimeStampLow")).value_or(0));
     powerTimeStamp = powerTimeStampHigh * 10000000.0 + powerTimeStampLow;
     // Stamina short of full always has a running clock.
-    if (power.get() < kMaxPower && powerTimeStamp == 0) setPowerTimeStamp(nowMs());
+    if (power.get() < kMaxPower && powerTimeStamp == 0) {
+        setPowerTimeStamp(nowMs());
+        repairs_["powerTimeStampHigh"] = repairs_["powerTimeStampLow"] =
+            "stamina short of full runs its clock";
+    }
 
     set_soundOpen(asBool(get("soundOpen")).value_or(true));
     SoundManager::mute(data.soundOpen);
@@ -201,7 +253,66 @@ void SaveData::setLocalData() {
     if (heroes.is_array())
         for (std::size_t i = 1; i < 3 && i < heroes.size(); ++i) data.heroUnlock[i] = asBool(heroes[i]).value_or(false);
 
+    data.coin = coin.get();
+    data.goldIngot = goldIngot.get();
+    data.power = power.get();
+    logRepairs();
     bSaveLock = false;
+}
+
+int SaveData::expCapacity(int level) const {
+    long long total = 0;
+    for (int l = std::max(1, level); l <= kMaxHeroLevel; ++l) {
+        const std::shared_ptr<ObjectVo> vo = ctx.getObjectData("hero", data.heroId, l);
+        const double need = vo ? vo->needExp : 0;
+        if (need >= 1 && need < std::numeric_limits<int>::max()) total += static_cast<long long>(need);
+    }
+    return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
+}
+
+int SaveData::consistentCurMap(int stored) {
+    const int last = SaveVo::kGateCount - 1;
+    int furthest = 0;
+    for (int i = 0; i <= last; ++i)
+        if (data.gateList[static_cast<std::size_t>(i)] >= 0) furthest = i;
+    // The last gate won moves the current gate past it.
+    if (data.gateList[static_cast<std::size_t>(last)] > 0) furthest = last + 1;
+    if (stored == furthest) return stored;
+    const bool locked = stored < 0 || stored > last || data.gateList[static_cast<std::size_t>(stored)] < 0;
+    repairs_["curMap"] = locked ? "its gate is locked; the furthest open gate" : "the furthest open gate";
+    return furthest;
+}
+
+int SaveData::consistentTutStep(std::optional<int> stored) {
+    const bool gate2Open = data.gateList[1] >= 0;
+    // A step that cannot be read replays the opening only for a player who has not got past gate 1.
+    if (!stored) return gate2Open ? kLastTutStep : 0;
+    // Gate 2 opens with the first win, long after the opening: a step of
+    // the opening with gate 2 open would replay it and the naming.
+    if (*stored <= 0 && gate2Open) {
+        repairs_["curTutStep"] = "gate 2 is open: the tutorial is over";
+        return kLastTutStep;
+    }
+    return std::clamp(*stored, 0, kLastTutStep);
+}
+
+void SaveData::logRepairs() {
+    // One line for every stored value the load did not take as it was.
+    auto shown = [](const nlohmann::json& v) {
+        std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const std::string cut = cutText(text, kLoggedChars);
+        return cut.size() < text.size() ? cut + "..." : cut;
+    };
+    for (const auto& [key, now] : storedValues()) {
+        if (!store_.has(key)) continue;
+        const nlohmann::json stored = store_.get(key);
+        if (!stored.is_null() && stored == now) continue;
+        std::string line = "save: stored \"" + key + "\" was " +
+                           (stored.is_null() ? "unreadable" : shown(stored)) + ", now " + shown(now);
+        if (auto why = repairs_.find(key); why != repairs_.end()) line += " (" + why->second + ")";
+        engine::logWarn(line);
+    }
+    repairs_.clear();
 }
 
 // --- save ---
@@ -255,17 +366,55 @@ std::string SaveData::snapshot() const {
            engine::Json::write(data.toJson()) + "}";
 }
 
+SaveData::Batch::Batch(SaveData& save) : save_(save) {
+    ++save_.batchDepth_;
+}
+
+SaveData::Batch::~Batch() {
+    if (--save_.batchDepth_ > 0 || !save_.batchSaved_) return;
+    save_.batchSaved_ = false;
+    try {
+        save_.save();
+    } catch (const std::exception& e) {
+        engine::logError(std::string("save: ") + e.what());
+    }
+}
+
 void SaveData::save() {
     if (bSaveLock) return;
+    if (batchDepth_ > 0) {
+        batchSaved_ = true;
+        return;
+    }
+    commit();
+}
+
+void SaveData::commit() {
     data.coin = coin.get();
     data.goldIngot = goldIngot.get();
     data.power = power.get();
     for (auto& [key, value] : storedValues()) store_.set(key, value);
     if (!store_.flush()) {
-        engine::logError("save: the store could not be written; this save is kept for the next one and not uploaded");
+        if (!unsaved_)
+            engine::logError(
+                "save: the store could not be written; the save is kept and tried again shortly");
+        unsaved_ = true;
+        scheduleRetry();
         return;
     }
+    if (unsaved_) engine::logInfo("save: the store took the save that was waiting");
+    unsaved_ = false;
     if (http_) http_->saveData(snapshot());
+}
+
+void SaveData::scheduleRetry() {
+    if (retryScheduled_ || !engine::App::exists()) return;
+    retryScheduled_ = true;
+    // Wall clock, owned by the save: one try a second, never a wait inside a frame.
+    engine::App::instance().timers().after(scope_, kRetryMs, [this] {
+        retryScheduled_ = false;
+        if (unsaved_ && batchDepth_ == 0) commit();
+    });
 }
 
 void SaveData::setPowerTimeStamp(double ms) {
@@ -525,9 +674,12 @@ bool SaveData::unlockEquipment(const std::string& id, int coinCost, int jadeCost
 bool SaveData::unlockHero2(int jadeCost) {
     jadeCost = std::max(0, jadeCost);
     if (goldIngot.get() < jadeCost) return false;
-    goldIngot.set(goldIngot.get() - jadeCost);
-    setHeroUnlock(1, true);
-    save();
+    {
+        const Batch one = batch();
+        goldIngot.set(goldIngot.get() - jadeCost);
+        setHeroUnlock(1, true);
+        save();
+    }
     analytics_.itemBought("解锁英雄", "解锁角色", 1, jadeCost, "玉璧", "home");
     analytics_.currencySpent("解锁英雄", "玉璧", jadeCost, goldIngot.get());
     return true;
@@ -547,6 +699,7 @@ bool SaveData::getHeroUnlock(int index) const {
 
 void SaveData::passGate(int index) {
     if (index < 0 || index >= SaveVo::kGateCount) return;
+    const Batch one = batch();
     int& entry = data.gateList[static_cast<std::size_t>(index)];
     if (entry == 0) {
         entry = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -40,15 +41,44 @@ public:
     static constexpr int kMaxItemLevel = 20;
     // A stored text longer than this many characters is cut at load.
     static constexpr std::size_t kMaxTextChars = 32;
+    // Coins and jade are whole numbers a double counts exactly.
+    static constexpr double kMaxCurrency = 9007199254740991.0;
+    // How much of a repaired value its log line quotes.
+    static constexpr std::size_t kLoggedChars = 40;
+    // How long a save the store refused waits before it is tried again.
+    static constexpr double kRetryMs = 1000;
 
     // Loads the store; the context gets the equipped value objects. With no
     // client nothing is uploaded.
     SaveData(GameContext& ctx, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http);
+    // A save the store still refused gets a last try.
+    ~SaveData();
     SaveData(const SaveData&) = delete;
     SaveData& operator=(const SaveData&) = delete;
 
-    // Writes every key, flushes, then uploads the snapshot; nothing while locked.
+    // Gathers the saves of one game action (a win, a purchase, an upgrade,
+    // the naming) into one: while any batch is open a save only marks the
+    // save changed; the last batch to close writes every key, flushes once
+    // and uploads once, so the action reaches the store whole or not at all.
+    class Batch {
+    public:
+        explicit Batch(SaveData& save);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SaveData& save_;
+    };
+    [[nodiscard]] Batch batch() { return Batch(*this); }
+
+    // Writes every key, flushes, then uploads the snapshot; nothing while
+    // locked; inside a batch, once when the batch ends. A flush that fails
+    // (the store busy or the disk full) is kept and tried again at the next
+    // save or the next retry, whichever comes first.
     void save();
+    // Whether a save is waiting to reach the store.
+    bool unsaved() const { return unsaved_; }
     // The load; run once by the constructor.
     void setLocalData();
     void setPowerTimeStamp(double ms);
@@ -144,6 +174,15 @@ public:
     // The wall clock in milliseconds (the app's clock when there is an app).
     static double nowMs();
 
+    // At start, before any save is read: calls ready once the store can be
+    // read, trying again every 100 ms on the wall clock. Still locked after
+    // kStoreWaitMs, it says so in the log, calls stillLocked once and goes on
+    // trying every second: the game never starts a new save over one it
+    // could not read.
+    static void waitForStore(engine::Scope& owner, engine::KeyValueStore& store, std::function<void()> ready,
+                             std::function<void()> stillLocked);
+    static constexpr double kStoreWaitMs = 5000;
+
 private:
     enum class Kind { Soldier, Skill, Equipment };
     std::vector<LockData>& listOf(Kind kind);
@@ -162,8 +201,25 @@ private:
     // The stored weapon (none: the model's) when it is owned, else the first owned one.
     std::optional<std::string> ownedWeapon(std::optional<std::string> id);
 
+    // The experience that the level-ups from this level to the last can use.
+    int expCapacity(int level) const;
+    // The furthest open gate, whatever the stored index says.
+    int consistentCurMap(int stored);
+    // The stored step, or the tutorial's end where the gates show it is past.
+    int consistentTutStep(std::optional<int> stored);
+    // Logs every stored value that the load changed: the key, what was stored, what it is now.
+    void logRepairs();
+    // Writes every key and flushes once; uploads when the flush succeeded.
+    void commit();
+    void scheduleRetry();
+
     engine::KeyValueStore& store_;
     engine::Analytics& analytics_;
     HttpSystem* http_;
+    std::map<std::string, std::string> repairs_;  // why a key was changed at load
+    int batchDepth_ = 0;
+    bool batchSaved_ = false;
+    bool unsaved_ = false;
+    bool retryScheduled_ = false;
     engine::Scope scope_;
 };

@@ -55,6 +55,7 @@ std::string TutorialStepsController::getCurrentStepDesc() const {
 void TutorialStepsController::setStep(int n) {
     currentStep = std::clamp(n, 0, kEND2);
     if (!ctx_.saveData) return;
+    const SaveData::Batch one = ctx_.saveData->batch();
     ctx_.saveData->set_curTutStep(currentStep);
     ctx_.saveData->save();
 }

@@ -19,6 +19,7 @@ void (*logHook)(LogLevel, const std::string&) = nullptr;
 
 const char* prefix(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warn: return "warning";
         case LogLevel::Error: return "error";
@@ -29,7 +30,7 @@ const char* prefix(LogLevel level) {
 
 void log(LogLevel level, const std::string& message) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!quiet) std::fprintf(stderr, "[%s] %s\n", prefix(level), message.c_str());
+    if (!quiet && level != LogLevel::Debug) std::fprintf(stderr, "[%s] %s\n", prefix(level), message.c_str());
     if (file) {
         std::fprintf(file, "[%s] %s\n", prefix(level), message.c_str());
         std::fflush(file);

@@ -6,10 +6,12 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warn, Error };
+// Debug lines are for the log file only: normal play worth a trace, not a look.
+enum class LogLevel { Debug, Info, Warn, Error };
 
 // Logs to stderr and, once set, to a file; safe from any thread.
 void log(LogLevel level, const std::string& message);
+inline void logDebug(const std::string& m) { log(LogLevel::Debug, m); }
 inline void logInfo(const std::string& m) { log(LogLevel::Info, m); }
 inline void logWarn(const std::string& m) { log(LogLevel::Warn, m); }
 inline void logError(const std::string& m) { log(LogLevel::Error, m); }

@@ -25,8 +25,6 @@ std::unique_ptr<AudioBackend> openDefaultBackend() {
     return std::make_unique<RecordingAudio>();
 }
 
-constexpr double kRefusedLogMs = 1000;
-
 std::string ms(double v) {
     std::string s = std::to_string(v);
     s.erase(s.find_last_not_of('0') + 1);
@@ -92,7 +90,7 @@ Playback Audio::play(const std::shared_ptr<Sound>& sound, bool loop, VoiceLimit 
     reapSome();
     const int channel = backend_->play(*sound, loop);
     if (channel < 0) {
-        refused(name, "no free channel", now);
+        refused(name, "no free channel");
         return {};
     }
     // The back end hands out a channel only once its last sound has ended.
@@ -116,25 +114,26 @@ bool Audio::allowed(const std::string& name, const VoiceLimit& limit, double now
     if (it == names_.end()) return true;
     NameState& n = it->second;
     if (limit.minIntervalMs > 0 && n.started && now - n.lastStartMs < limit.minIntervalMs) {
-        refused(name, "started again within " + ms(limit.minIntervalMs) + " ms", now);
+        refused(name, "started again within " + ms(limit.minIntervalMs) + " ms");
         return false;
     }
     if (limit.maxVoices > 0) {
         std::erase_if(n.voices, [this](const std::shared_ptr<Playback::State>& v) { return !alive(*v); });
         if (n.voices.size() >= static_cast<std::size_t>(limit.maxVoices)) {
-            refused(name, std::to_string(limit.maxVoices) + " voices already play", now);
+            refused(name, std::to_string(limit.maxVoices) + " voices already play");
             return false;
         }
     }
     return true;
 }
 
-void Audio::refused(const std::string& name, const std::string& why, double now) {
+void Audio::refused(const std::string& name, const std::string& why) {
     NameState& n = names_[name];
-    if (n.refusedLogged && now - n.lastRefusedLogMs < kRefusedLogMs) return;
+    const std::string screen = App::exists() ? App::instance().lastScreen() : std::string();
+    if (n.refusedLogged && n.refusedOn == screen) return;
     n.refusedLogged = true;
-    n.lastRefusedLogMs = now;
-    logWarn("sound \"" + name + "\" could not start: " + why);
+    n.refusedOn = screen;
+    logDebug("sound \"" + name + "\" could not start: " + why);
 }
 
 bool Audio::alive(Playback::State& s) {

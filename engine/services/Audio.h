@@ -41,7 +41,8 @@ public:
 
     std::shared_ptr<Sound> decode(const std::string& name, const std::string& bytes);
     // An empty playback when the sound is null, cannot start, or its name
-    // is over the limit; a refused name is logged at most once a second.
+    // is over the limit. A refusal is normal play: each name's is logged at
+    // debug level, once for each screen it happens on.
     Playback play(const std::shared_ptr<Sound>& sound, bool loop = false, VoiceLimit limit = {});
 
     void setVolume(double volume);
@@ -62,14 +63,14 @@ private:
     struct NameState {
         std::vector<std::shared_ptr<Playback::State>> voices;  // only kept while a voice limit applies
         double lastStartMs = 0;
-        double lastRefusedLogMs = 0;
+        std::string refusedOn;  // the screen of the last refusal logged
         bool started = false;
         bool refusedLogged = false;
     };
 
     double nowMs() const;
     bool allowed(const std::string& name, const VoiceLimit& limit, double now);
-    void refused(const std::string& name, const std::string& why, double now);
+    void refused(const std::string& name, const std::string& why);
     // Whether a playback still runs; ends it here when its channel has stopped.
     bool alive(Playback::State& s);
     void end(Playback::State& s);

@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -11,6 +13,7 @@ namespace {
 
 struct Transfer {
     std::string body;
+    std::size_t limit = CurlTransport::kMaxReplyBytes;
     bool tooBig = false;
     const std::atomic<bool>* stopping = nullptr;
 };
@@ -18,7 +21,7 @@ struct Transfer {
 std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t bytes = size * n;
-    if (t->body.size() + bytes > CurlTransport::kMaxReplyBytes) {
+    if (t->body.size() + bytes > t->limit) {
         t->tooBig = true;
         return 0;
     }
@@ -86,6 +89,7 @@ HttpResult CurlTransport::perform(const HttpRequest& request) {
     }
     Transfer transfer;
     transfer.stopping = &abort_;
+    transfer.limit = std::min(request.maxReplyBytes, kMaxReplyBytes);
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -113,7 +117,8 @@ HttpResult CurlTransport::perform(const HttpRequest& request) {
 
     const CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK) {
-        result.error = transfer.tooBig ? "reply too large" : curl_easy_strerror(rc);
+        result.error = transfer.tooBig ? "reply larger than " + std::to_string(transfer.limit) + " bytes"
+                                       : std::string(curl_easy_strerror(rc));
         return result;
     }
     long status = 0;

@@ -22,7 +22,7 @@ public:
 
     void start(const HttpRequest& request, std::function<void(HttpResult)> done) override;
 
-    // Replies above this size are cut off with an error.
+    // Replies above this size (or the request's own, if smaller) are cut off with an error.
     static constexpr std::size_t kMaxReplyBytes = 8 << 20;
 
 private:

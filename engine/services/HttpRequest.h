@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ struct HttpRequest {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     double timeoutMs = 10000;
+    // A reply longer than this is cut off with an error.
+    std::size_t maxReplyBytes = std::size_t{8} << 20;
 
     // The URL without its query, fragment or user part: what logs may show.
     static std::string safeUrl(const std::string& url);

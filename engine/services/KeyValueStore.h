@@ -34,6 +34,12 @@ public:
     // sets kept for the next flush) when that fails.
     bool flush();
     bool dirty() const { return !pending_.empty(); }
+    // Every key with its JSON text as the store holds it (sets included).
+    const std::map<std::string, std::string>& texts() const { return values_; }
+    // False while the store cannot be read yet (its file is locked by another
+    // program); reopen() tries again without waiting.
+    virtual bool ready() const { return true; }
+    virtual bool reopen() { return ready(); }
 
 protected:
     // Stores the texts of the given keys in one transaction.

@@ -9,6 +9,8 @@
 #include "engine/services/Loader.h"
 #include "engine/services/Manifest.h"
 #include "game/Main.h"
+#include "game/SaveData.h"
+#include "game/display/Label.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
@@ -84,6 +86,29 @@ void PreloadScene::loadPack(const std::string& name, std::function<void(std::sha
 }
 
 void PreloadScene::packsLoaded(std::shared_ptr<engine::AssetPack> commonPack) {
+    if (!services_.store) return buildContext(std::move(commonPack));
+    // The save is read only once the store is free; till then this screen stays.
+    auto self = handle<PreloadScene>();
+    SaveData::waitForStore(
+        scope(), *services_.store,
+        [self, commonPack] {
+            if (PreloadScene* s = self.get()) s->buildContext(commonPack);
+        },
+        [self] {
+            if (PreloadScene* s = self.get()) s->showStoreLocked();
+        });
+}
+
+void PreloadScene::showStoreLocked() {
+    if (!layer_) return;
+    auto& text = layer_->addChild("storeLocked").add<Label>();
+    text.set_textColor(0xFFFFFF);
+    text.set_size(24);
+    text.set_text("存档正被其他程序占用，等待中……");
+    text.setXY(640 - text.naturalWidth() / 2, 600);
+}
+
+void PreloadScene::buildContext(std::shared_ptr<engine::AssetPack> commonPack) {
     GameContext& ctx = Main::makeContext(menuPack_, std::move(commonPack), director, services_);
     // The title screen replaces this screen at once.
     ctx.enterStartScene(bootstrap);

@@ -46,6 +46,9 @@ private:
     void loadMenu();
     void loadPack(const std::string& name, std::function<void(std::shared_ptr<engine::AssetPack>)> done);
     void packsLoaded(std::shared_ptr<engine::AssetPack> commonPack);
+    void buildContext(std::shared_ptr<engine::AssetPack> commonPack);
+    // Says on screen that the store is locked by another program.
+    void showStoreLocked();
 
     GameContext::Services services_;
     std::shared_ptr<MovieFactory> factory_;

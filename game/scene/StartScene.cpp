@@ -1,5 +1,6 @@
 #include "game/scene/StartScene.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/App.h"
@@ -159,6 +160,8 @@ void StartScene::fadeOutCard() {
 }
 
 void StartScene::onJixuButton() {
+    std::optional<SaveData::Batch> steps;
+    if (ctx_.saveData) steps.emplace(*ctx_.saveData);
     tsc().gotoToNextStep();
     if (step() == "DANMU") {
         startComments();

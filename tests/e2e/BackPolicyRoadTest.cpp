@@ -56,8 +56,10 @@ class BackRoad : public BackKey, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(BackRoad, BackFollowsTheScreensPolicy) {
     const Row& row = GetParam();
+    // The opening is played before any gate is won.
+    const int won = row.step == kTitleTut ? 0 : 3;
     GameHarness game(GameHarness::Setup().withSave(
-        {{"curTutStep", row.step}, {"gateList", gatesUpTo(3)}, {"curMap", 3}, {"coin", 1000}}));
+        {{"curTutStep", row.step}, {"gateList", gatesUpTo(won)}, {"curMap", won}, {"coin", 1000}}));
     const std::string screen = row.screen;
     // At GAOJI the title goes straight into gate 1.
     ASSERT_TRUE(game.runUntilScreen(row.step == kGaoji ? "GameScene" : "StartScene", 900));

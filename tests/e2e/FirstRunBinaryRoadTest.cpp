@@ -137,13 +137,14 @@ TEST_F(FirstRunBinaryRoad, PlaysFromTheOpeningToGateTwosWin) {
 
 struct Checkpoint {
     const char* name;
-    const char* screen;  // killed once the log shows this screen this often
-    int times;
-    Stored stored;  // ... and the store holds this step
-    // Or, where the game runs through a checkpoint faster than it can be
-    // watched (the title's frames draw nothing and do little), the run ends
-    // at this frame instead.
+    // Where the game kills itself ("--kill-at"): the frame after a screen's
+    // K-th showing, or right after the flush that stored a tutorial step.
+    const char* killAt;
+    Stored stored;  // what the store holds there
+    // Or, where nothing of the store changes (the title, the opening), the
+    // run ends at this frame instead, on this screen.
     int frames = 0;
+    const char* screen = nullptr;
 };
 
 void PrintTo(const Checkpoint& c, std::ostream* os) { *os << c.name; }
@@ -166,10 +167,10 @@ TEST_P(FirstRunRestart, KilledAtTheCheckpointAndStartedAgainEndsTheSame) {
         ASSERT_EQ(ended.status, 3) << "ends waiting for gate 1: " << ended.err;
         ASSERT_EQ(game.screens().back(), cp.screen) << game.log();
     } else {
-        const GameBinary::Exit killed = game.run(freshRoad(), kRoadFrames, [&] {
-            return game.shown(cp.screen) >= cp.times && stepIn(game.store()) == cp.stored.step;
-        });
-        ASSERT_TRUE(killed.killed) << "the checkpoint never came: " << killed.err;
+        std::vector<std::string> args = kRoadFrames;
+        args.insert(args.end(), {"--kill-at", cp.killAt});
+        const GameBinary::Exit killed = game.run(freshRoad(), args);
+        ASSERT_TRUE(killed.killed) << "the game did not reach " << cp.killAt << ": " << killed.err;
     }
     const GameBinary::Store atKill = game.store();
     expectStored(atKill, cp.stored);
@@ -211,15 +212,29 @@ TEST_P(FirstRunRestart, KilledAtTheCheckpointAndStartedAgainEndsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checkpoints, FirstRunRestart,
-    ::testing::Values(Checkpoint{"title", "StartScene", 1, kFresh, 300},
-                      Checkpoint{"opening", "StartScene", 1, {1, 0, 0, 0, 1, 0, false, "-1"}, 900},
-                      Checkpoint{"gate 1", "GameScene", 1, {3, 0, 0, 0, 1, 0, false, "-1"}},
-                      Checkpoint{"gate 1 mid-fight", "GameScene", 1, {4, 0, 0, 0, 1, 0, false, "-1"}},
-                      Checkpoint{"gate 1 won", "HomeScene", 1, kGateOneWon},
-                      Checkpoint{"named", "HomeScene", 2, kNamed},
-                      Checkpoint{"carried", "HomeScene", 3, kCarried},
-                      Checkpoint{"gate 2 begun", "GameScene", 2, kGateTwoStarted},
-                      Checkpoint{"gate 2 won", "HomeScene", 4, kGateTwoWon}),
+    ::testing::Values(Checkpoint{"title", nullptr, kFresh, 300, "StartScene"},
+                      Checkpoint{"opening", nullptr, {1, 0, 0, 0, 1, 0, false, "-1"}, 900, "StartScene"},
+                      Checkpoint{"gate 1", "screen:GameScene:1", {3, 0, 0, 0, 1, 0, false, "-1"}},
+                      Checkpoint{"gate 1 mid-fight", "stored:curTutStep=4", {4, 0, 0, 0, 1, 0, false, "-1"}},
+                      Checkpoint{"gate 1 won", "screen:HomeScene:1", kGateOneWon},
+                      Checkpoint{"named", "screen:HomeScene:2", kNamed},
+                      Checkpoint{"carried", "screen:HomeScene:3", kCarried},
+                      Checkpoint{"gate 2 begun", "screen:GameScene:2", kGateTwoStarted},
+                      Checkpoint{"gate 2 won", "screen:HomeScene:4", kGateTwoWon}),
     [](const auto& info) { return gametest::paramName(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Killed at frames along the first-run road up to gate 2's start (the
+// tutorial's steps, gate 1's win and its level-up, the naming, the carry,
+// the battle's stamina): every store left behind is one the game committed
+// whole.
+TEST_F(FirstRunBinaryRoad, KilledAtAnyFrameLeavesAWholeSave) {
+    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(dir, freshRoad(), {"--frames", "4700", "--seed", "5"}, {},
+                                                   26, 5),
+              26);
+}
 
 }  // namespace

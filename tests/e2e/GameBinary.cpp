@@ -1,13 +1,17 @@
 #include "tests/e2e/GameBinary.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -61,7 +65,7 @@ std::string readText(const fs::path& p) {
 }
 
 GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::string>& args,
-                                 const std::function<bool()>& killWhen, int timeoutSeconds) {
+                                 int timeoutSeconds) {
     ++runs_;
     const std::string stem = dataDir_.string() + ".run" + std::to_string(runs_);
     const std::string keyFile = stem + ".keys", errFile = stem + ".err";
@@ -102,26 +106,17 @@ GameBinary::Exit GameBinary::run(const KeyLines& keys, const std::vector<std::st
     for (;;) {
         const pid_t done = waitpid(pid, &raw, WNOHANG);
         if (done == pid) break;
-        const bool late = std::chrono::steady_clock::now() > deadline;
-        bool now = false;
-        try {
-            now = killWhen && killWhen();
-        } catch (...) {
-            // The game goes with the test's error, never left running.
+        if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &raw, 0);
-            throw;
-        }
-        if (late || now) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            exit.killed = !late;
-            exit.timedOut = late;
+            exit.timedOut = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (WIFEXITED(raw)) exit.status = WEXITSTATUS(raw);
+    // Killed by its own --kill-at.
+    if (WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL && !exit.timedOut) exit.killed = true;
     exit.err = readText(errFile);
     return exit;
 }
@@ -195,6 +190,108 @@ void GameBinary::writeStore(const Store& keys) const {
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+std::vector<GameBinary::Commit> GameBinary::readCommits(const fs::path& file) {
+    std::vector<Commit> out;
+    std::istringstream in(readText(file));
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json v = nlohmann::json::parse(line, nullptr, false);
+        if (!v.is_object() || !v.contains("tick") || !v.contains("store")) continue;
+        Commit c;
+        c.tick = v["tick"].get<long>();
+        for (auto it = v["store"].begin(); it != v["store"].end(); ++it) c.store[it.key()] = it.value();
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+int expectKillsLeaveWholeSaves(const fs::path& dir, const KeyLines& road,
+                               const std::vector<std::string>& args, const GameBinary::Store& prepared,
+                               int kills, unsigned seed) {
+    auto begin = [&](GameBinary& game) {
+        if (!prepared.empty()) game.writeStore(prepared);
+    };
+    GameBinary whole(dir / "whole");
+    begin(whole);
+    std::vector<std::string> logged = args;
+    const fs::path commitLog = dir / "whole.commits";
+    logged.insert(logged.end(), {"--commit-log", commitLog.string()});
+    const GameBinary::Exit e = whole.run(road, logged);
+    // A road cut short by --frames may end while its keys still wait for a screen.
+    EXPECT_TRUE(e.status == 0 || e.status == 3) << e.status << ": " << e.err;
+    const std::vector<GameBinary::Commit> commits = GameBinary::readCommits(commitLog);
+    EXPECT_FALSE(commits.empty()) << "the road stored nothing";
+    if (commits.empty()) return 0;
+    // A game action happens within one frame: two flushes in a frame are one action stored in parts.
+    for (std::size_t i = 1; i < commits.size(); ++i)
+        EXPECT_NE(commits[i].tick, commits[i - 1].tick) << "two flushes in frame " << commits[i].tick;
+
+    // The frames, drawn first: most a few frames around a commit, the rest anywhere on the road.
+    std::mt19937 random(seed);
+    std::vector<long> frames;
+    for (int k = 0; k < kills; ++k) {
+        if (k % 5 == 4) {
+            frames.push_back(1 +
+                             static_cast<long>(random() % static_cast<unsigned>(commits.back().tick + 60)));
+        } else {
+            const GameBinary::Commit& c =
+                commits[(static_cast<std::size_t>(k) * 7 + random() % 3) % commits.size()];
+            frames.push_back(std::max(1L, c.tick - 2 + static_cast<long>(random() % 6)));
+        }
+    }
+    // The kills run a few at a time, each in its own folder; the checks follow in order.
+    struct Kill {
+        std::unique_ptr<GameBinary> game;
+        GameBinary::Exit killed;
+    };
+    std::vector<Kill> runs(frames.size());
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t first = 0; first < frames.size(); first += kAtOnce) {
+        std::vector<std::thread> batch;
+        for (std::size_t k = first; k < std::min(frames.size(), first + kAtOnce); ++k) {
+            runs[k].game = std::make_unique<GameBinary>(dir / ("kill" + std::to_string(k)));
+            begin(*runs[k].game);
+            batch.emplace_back([&, k] {
+                std::vector<std::string> killAt = args;
+                killAt.insert(killAt.end(), {"--kill-at", "frame:" + std::to_string(frames[k])});
+                runs[k].killed = runs[k].game->run(road, killAt);
+            });
+        }
+        for (std::thread& t : batch) t.join();
+    }
+    int made = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const long frame = frames[k];
+        SCOPED_TRACE("killed at frame " + std::to_string(frame));
+        GameBinary& game = *runs[k].game;
+        if (!runs[k].killed.killed) {
+            ADD_FAILURE() << "not killed at frame " << frame << ": " << runs[k].killed.err;
+            continue;
+        }
+        ++made;
+        // What the disk may hold: the last commit before the frame, or one made in the frame itself.
+        std::vector<const GameBinary::Store*> allowed;
+        const GameBinary::Store* last = &prepared;
+        for (const GameBinary::Commit& c : commits) {
+            if (c.tick < frame) last = &c.store;
+            if (c.tick == frame) allowed.push_back(&c.store);
+        }
+        allowed.push_back(last);
+        const GameBinary::Store found = game.store();
+        const bool whole = std::any_of(allowed.begin(), allowed.end(),
+                                       [&](const GameBinary::Store* s) { return *s == found; });
+        EXPECT_TRUE(whole) << "the store is no state the game committed: "
+                           << nlohmann::json(found).dump().substr(0, 400);
+        if (k % 5 == 0) {
+            const GameBinary::Exit again = game.run(KeyLines{}, {"--frames", "240"});
+            EXPECT_EQ(again.status, 0) << again.err;
+            const std::string log = game.log();
+            EXPECT_EQ(log.find("save: stored"), std::string::npos) << log;
+            EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+        }
+    }
+    return made;
 }
 
 }  // namespace gametest

@@ -1,9 +1,9 @@
 #pragma once
 
 // The game binary run as a player's box runs it: headless on the fixed step,
-// over a data folder of its own, driven by a key script. The test can kill it
-// (SIGKILL) once a condition on what it wrote holds, and reads its save
-// straight from store.db.
+// over a data folder of its own, driven by a key script. A test kills it at
+// an exact point with the binary's own "--kill-at" (it raises SIGKILL on
+// itself there), and reads its save straight from store.db.
 //
 //   KeyLines keys;
 //   keys.wait("StartScene").tap("Enter", 30);
@@ -47,7 +47,7 @@ public:
 
     struct Exit {
         int status = -1;      // the exit status, or -1 when killed
-        bool killed = false;  // stopped by the test's SIGKILL
+        bool killed = false;  // stopped by SIGKILL: its own --kill-at, or the test's
         bool timedOut = false;
         std::string err;      // what it wrote to stderr
     };
@@ -58,11 +58,9 @@ public:
     static std::filesystem::path freshOutputDir();
 
     // Runs the binary with --headless --fixed-step --data-dir and these
-    // arguments (the key script, unless empty, written beside the data folder). With
-    // killWhen, polls it while the game runs and sends SIGKILL once it holds.
+    // arguments (the key script, unless empty, written beside the data folder).
     // A run that outlives timeoutSeconds is killed and marked timedOut.
-    Exit run(const KeyLines& keys, const std::vector<std::string>& args,
-             const std::function<bool()>& killWhen = {}, int timeoutSeconds = 240);
+    Exit run(const KeyLines& keys, const std::vector<std::string>& args, int timeoutSeconds = 240);
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
     std::string log() const;
@@ -75,9 +73,27 @@ public:
     // Writes a prepared save as the game stores it, in place of any store there.
     void writeStore(const Store& keys) const;
 
+    // One flush of the store, as "--commit-log FILE" writes it: the frame and every stored key.
+    struct Commit {
+        long tick = 0;
+        Store store;
+    };
+    static std::vector<Commit> readCommits(const std::filesystem::path& file);
+
 private:
     std::filesystem::path dataDir_;
     int runs_ = 0;
 };
+
+// Plays the road once whole with its commits logged; then plays it again
+// `kills` times, each from `prepared` in a folder of its own and killed
+// (SIGKILL, by "--kill-at frame:F") at frames drawn from `seed` around the
+// commits. No two commits of the whole road share a frame (an action is one
+// flush). Each store a kill leaves must equal the state of the last commit
+// before the kill, a state the game committed whole; every fifth is started
+// again and must load without a repair or an error. Answers the kills made.
+int expectKillsLeaveWholeSaves(const std::filesystem::path& dir, const KeyLines& road,
+                               const std::vector<std::string>& args, const GameBinary::Store& prepared,
+                               int kills, unsigned seed);
 
 }  // namespace gametest

@@ -163,3 +163,18 @@ TEST(ReturningBinaryRoad, UpgradesOnEveryScreenThenWinsTheNextGate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Killed at frames along the evening up to gate 3's start (the upgrades,
+// the forge flags, the hero's unlock, the novice pack, the sound switch, the
+// battle's stamina): every store left behind is one the game committed whole.
+TEST(ReturningBinaryRoad, KilledAtAnyFrameLeavesAWholeSave) {
+    if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+    const fs::path dir = GameBinary::freshOutputDir();
+    EXPECT_GE(gametest::expectKillsLeaveWholeSaves(
+                  dir, returningEvening(), {"--frames", "2600", "--seed", "3"}, preparedSave(), 26, 3),
+              26);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
@@ -117,6 +118,8 @@ void BattleResult::buildWin() {
     SaveData& save = *ctx.saveData;
     const TollgateVo& gate = *scene_.mapVo;
     const int number = Utils::parseInt(gate.gateID);
+    // The win is stored whole: progress, rewards and the tutorial's step in one save.
+    std::optional<SaveData::Batch> win(std::in_place, save);
     if (number > save.get_curMap()) save.set_curMap(number);
     save.passGate(number - 1);
     const bool firstClear = number > _gateIDBeforeWin;
@@ -136,6 +139,7 @@ void BattleResult::buildWin() {
     if (TutorialStepsController* tsc = ctx._tsc.get();
         tsc && number == kFirstGate && tsc->currentStep >= kFirstBattleSteps[0] && tsc->currentStep <= kFirstBattleSteps[1])
         tsc->gotoToStepN(kAfterFirstBattle);
+    win.reset();
 
     engine::Entity& p = *panel_;
     const SheetSprite& sheet = *assets;
@@ -243,6 +247,7 @@ void BattleResult::UpdateCoinGoldExpToSaveData(bool firstClear) {
 
 void BattleResult::UpdateHeroLevelToSaveData() {
     SaveData& save = *scene_.context().saveData;
+    const SaveData::Batch levelUp = save.batch();
     save.set_exp(bar_->exp);
     save.set_heroLevel(bar_->level);
 }
@@ -310,8 +315,11 @@ void BattleResult::OnKeyBoardDown(const std::string& key) {
 }
 
 void BattleResult::leaveHomeAfterTheBar() {
-    // Every level-up the bar still holds is made and saved first.
-    while (!getFastExpExit()) {
+    // Every level-up the bar still holds is made and saved first, in one save.
+    {
+        const SaveData::Batch levelUps = scene_.context().saveData->batch();
+        while (!getFastExpExit()) {
+        }
     }
     leaveHome();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,10 +13,16 @@ std::string numbers(double running, double need) {
            std::to_string(static_cast<long long>(usable(need) ? need : 0));
 }
 
+// Saved plus reward experience, held within an int.
+int sum(int a, int b) {
+    const long long total = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 ExpBar::ExpBar(int level, int savedExp, int rewardExp, NeedOf needOf, int maxLevel)
-    : level(level), exp(savedExp + rewardExp), needOf_(std::move(needOf)), maxLevel_(maxLevel) {
+    : level(level), exp(sum(savedExp, rewardExp)), needOf_(std::move(needOf)), maxLevel_(maxLevel) {
     const double n = need();
     if (!canLevel() && !usable(n)) {
         // No usable need: the bar shows full and never levels.

@@ -169,6 +169,7 @@ void SetupScene::onSound() {
 }
 
 void SetupScene::onOk() {
+    const SaveData::Batch naming = ctx_.saveData->batch();
     if (tutSetupStep == 3) {
         tsc().gotoToNextStep();
         tutSetupStep = 4;
@@ -215,13 +216,16 @@ void SetupScene::tutStep() {
             diceFocus(1);
             tutSetupStep = 3;
             break;
-        case 3:
+        case 3: {
+            // The step, the name and the portrait are stored together.
+            const SaveData::Batch naming = ctx_.saveData->batch();
             tsc().disposeAll();
             tsc().gotoToNextStep();
             // Set before OK: OK's own tutorial advance is for a press on OK alone.
             tutSetupStep = 4;
             onOk();
             break;
+        }
         default:
             break;
     }

@@ -126,14 +126,17 @@ void SoldierScene::tutorialStep(bool byMask) {
         tsc.removeAll();
         tsc.showMask(owner(), 1120, 1, 100, 100);
         tsc.showText(owner(), "请按遥控器的确定键，回到主城。", 500, -50);
-        // The tutorial carries the shown soldier itself, before the step is
-        // stored: the lead button leaves its group on this very Enter.
+        // The tutorial carries the shown soldier itself, stored with the
+        // step: the lead button leaves its group on this very Enter.
         // A press on the mask does the overlay step only.
-        if (!byMask && !marked(infoPanel->_id)) {
-            selectItem();
-            SoundManager::playSound("buttonclick");
+        {
+            const SaveData::Batch carry = ctx_.saveData->batch();
+            if (!byMask && !marked(infoPanel->_id)) {
+                selectItem();
+                SoundManager::playSound("buttonclick");
+            }
+            tsc.gotoToNextStep();
         }
-        tsc.gotoToNextStep();
         kbg2->remove(*infoPanel->selectBtn);
         infoPanel->selectBtn->setPointerEnabled(false);
         kbg2->deActive();

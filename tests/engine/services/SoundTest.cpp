@@ -275,27 +275,35 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"Both", {1, 50}, {{0, true}, {100, false}, {200, true}, {20, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SoundTest, ARefusedSoundLogsOncePerNameASecond) {
+TEST_F(SoundTest, ARefusedSoundLogsOncePerNameAndScreenAtDebugLevel) {
     setLogQuiet(false);
     warnings().clear();
+    static std::vector<std::string> debug;
+    debug.clear();
     setLogHook([](LogLevel level, const std::string& line) {
-        if (level == LogLevel::Warn) warnings().push_back(line);
+        if (level == LogLevel::Debug)
+            debug.push_back(line);
+        else if (level == LogLevel::Warn)
+            warnings().push_back(line);
     });
     const auto hit = audio->decode("sounds/gethit", wav(5000));
     const auto die = audio->decode("sounds/bossdie", wav(5000));
-    const VoiceLimit one{1, 0};
-    audio->play(hit, false, one);
-    audio->play(die, false, one);
-    for (int i = 0; i < 60; ++i) {
+    const VoiceLimit one{1, 50};
+    driver.app().screenShown("GameScene");
+    // A minute of battle asking for both sounds every frame.
+    for (int i = 0; i < 3600; ++i) {
         audio->play(hit, false, one);
         audio->play(die, false, one);
         driver.clock().advance(1000.0 / 60);
     }
-    EXPECT_EQ(warnings().size(), 2u) << "one line for each name within the first second";
-    audio->play(hit, false, one);
+    EXPECT_TRUE(warnings().empty()) << "normal play, no warning";
+    EXPECT_EQ(debug.size(), 2u) << "one line for each name on this screen";
+    // The next screen may log each name once more.
+    driver.app().screenShown("HomeScene");
+    for (int i = 0; i < 10; ++i) audio->play(hit, false, one);
     setLogHook(nullptr);
-    ASSERT_EQ(warnings().size(), 3u);
-    EXPECT_NE(warnings()[2].find("sounds/gethit"), std::string::npos);
+    ASSERT_EQ(debug.size(), 3u);
+    EXPECT_NE(debug[2].find("sounds/gethit"), std::string::npos);
 }
 
 TEST(MixerAudio, ReleasedAndStoppedPlaybacksGiveTheirChannelsBack) {

@@ -202,3 +202,127 @@ TEST_F(StoreTest, FailedFlushKeepsItsSetsForTheNext) {
     EXPECT_EQ(s.committed.at("coin"), "1");
     EXPECT_FALSE(s.dirty());
 }
+
+namespace {
+
+// A store on disk with these rows, written by the store itself.
+void writeRows(const std::string& path, int rows) {
+    SqliteStore s(path);
+    for (int i = 0; i < rows; ++i) s.set("key" + std::to_string(i), i);
+    ASSERT_TRUE(s.flush());
+}
+
+int pageSizeOf(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+    sqlite3_step(st);
+    const int size = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return size;
+}
+
+bool loggedPart(const std::string& part) {
+    for (auto& l : logged)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ADamagedKeyIndexKeepsEveryRowThatStillReads) {
+    writeRows(path, 26);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_kv_1'", -1, &st,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int page = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const int pageSize = pageSizeOf(db);
+    sqlite3_close(db);
+    {
+        // The index page scribbled over; the table's own pages stay.
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        const std::string junk(static_cast<std::size_t>(pageSize), '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    SqliteStore s(path);
+    EXPECT_FALSE(s.movedAside().empty()) << "the damaged file is kept beside the fresh one";
+    EXPECT_TRUE(fs::exists(s.movedAside()));
+    EXPECT_EQ(s.rowsSaved(), 26u);
+    for (int i = 0; i < 26; ++i) EXPECT_EQ(s.get("key" + std::to_string(i)), i) << i;
+    EXPECT_TRUE(loggedPart("26 of the rows")) << ::testing::PrintToString(logged);
+    // The fresh store holds them on disk, not only in memory.
+    SqliteStore again(path);
+    EXPECT_TRUE(again.movedAside().empty());
+    EXPECT_EQ(again.get("key25"), 25);
+}
+
+TEST_F(StoreTest, AJournalOfAnotherDatabaseLeavesTheSaveAsItWas) {
+    writeRows(path, 5);
+    // Another database, killed inside a transaction: its journal is hot.
+    const std::string other = dir + "/other.db";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(other.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=DELETE; CREATE TABLE notes(x TEXT);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                     " INSERT INTO notes SELECT printf('%0500d', i) FROM n;"
+                     "PRAGMA cache_size = 1; BEGIN; UPDATE notes SET x = 'changed'; DROP TABLE notes;"
+                     "CREATE TABLE other(y);",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(fs::exists(other + "-journal"));
+    fs::copy_file(other + "-journal", path + "-journal");
+
+    SqliteStore s(path);
+    EXPECT_FALSE(s.inMemory());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.get("key" + std::to_string(i)), i) << i;
+    ASSERT_FALSE(s.movedAside().empty()) << "the journal and what it made are kept aside";
+    EXPECT_TRUE(fs::exists(s.movedAside() + "-journal"));
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+    EXPECT_TRUE(loggedPart("did not play back into a store")) << ::testing::PrintToString(logged);
+}
+
+TEST_F(StoreTest, ALockedStoreIsNeitherWaitedForNorReadAsEmpty) {
+    writeRows(path, 3);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    SqliteStore s(path);
+    EXPECT_TRUE(s.locked());
+    EXPECT_FALSE(s.ready());
+    EXPECT_FALSE(s.inMemory());
+    EXPECT_FALSE(s.has("key0")) << "nothing is read while locked";
+    EXPECT_FALSE(s.reopen());
+    EXPECT_TRUE(loggedPart("locked"));
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(s.reopen());
+    EXPECT_TRUE(s.ready());
+    EXPECT_EQ(s.get("key2"), 2);
+
+    // Locked again while running: a flush fails at once and keeps its sets.
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.set("coin", 7);
+    EXPECT_FALSE(s.flush());
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(s.dirty());
+    int failures = 0;
+    for (auto& l : logged) failures += l.find("flush failed") != std::string::npos;
+    EXPECT_EQ(failures, 1) << "a run of failures is said once";
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(s.flush());
+    SqliteStore again(path);
+    EXPECT_EQ(again.get("coin"), 7);
+}

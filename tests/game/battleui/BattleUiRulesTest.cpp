@@ -166,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpCase{"ASurplusFromAnEarlierBattleLevelsToo", 2, 300, 1, 3, 41, true},
                       ExpCase{"TheLastLevelKeepsItsExperience", 20, 249990, 200, 20, 250190, false},
                       ExpCase{"TheLastLevelFarPastItsNeed", 20, 600000, 200, 20, 600200, false},
-                      ExpCase{"UpToTheLastLevelAndNoFurther", 19, 0, 500000, 20, 280000, true}),
+                      ExpCase{"UpToTheLastLevelAndNoFurther", 19, 0, 500000, 20, 280000, true},
+                      ExpCase{"TheLargestExperienceTakesARewardWithoutOverflow", 20, 2147483647, 200, 20, 2147483647,
+                              false}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ExpBarNeed, ANeedBelowOneOrNotANumberMeansNoFurtherLevel) {

@@ -108,7 +108,7 @@ TEST_F(LoadoutRoad, TheSkillScreenShowsItsRow) {
 // slides and fades: nothing of a left screen fires afterwards.
 TEST_F(LoadoutRoad, LeavingDuringEffectsAndFadesLeavesNothingFiring) {
     GameHarness game(GameHarness::Setup().withSave(
-        {{"curTutStep", 13}, {"heroLevel", 20}, {"curMap", 19}, {"coin", 1000000}, {"goldIngot", 1000}}));
+        {{"curTutStep", 13}, {"heroLevel", 20}, {"gateList", gatesUpTo(19)}, {"curMap", 19}, {"coin", 1000000}, {"goldIngot", 1000}}));
     enter(game, "SoldierScene");
     GameContext& ctx = *game.context();
     for (int round = 0; round < 3; ++round) {

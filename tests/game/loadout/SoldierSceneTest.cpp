@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameContext.h"
+#include "tests/support/GameHarness.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/movie/ItemSymbol.h"
@@ -54,6 +55,7 @@ TEST_F(Soldiers, AFreshSaveOffersTheFirstSoldierAndNamesTheGatesOfTheOthers) {
 
 TEST_F(Soldiers, TwoSlotsFillWithdrawAndRefuseAThird) {
     store.set("curMap", 7);
+    store.set("gateList", gametest::gatesUpTo(7));
     open("SoldierScene");
     SoldierScene& s = soldiers();
     ASSERT_EQ(s.kbg3->size(), 3u);
@@ -160,6 +162,7 @@ TEST_F(Soldiers, OneCoinShortOpensTheShopDialogAndBackReturnsToTheLeadButton) {
 
 TEST_F(Soldiers, TheNextLevelsGateMustBePassed) {
     store.set("curMap", 7);
+    store.set("gateList", gametest::gatesUpTo(7));
     store.set("coin", 100000);
     items("soliderList", {{"s001", 1, -1}, {"s002", 10, -1}, {"s003", 1, -1}});
     open("SoldierScene");
@@ -244,6 +247,7 @@ TEST_P(SoldierTutorial, TheSecondEnterCarriesTheFirstSoldierAndMovesTheStepOn) {
     store.set("gateList", nlohmann::json::array({1,  0,  -1, -1, -1, -1, -1, -1, -1, -1,
                                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
     store.set("curMap", 1);
+    store.set("gateList", gametest::gatesUpTo(1));
     store.set("soldier1ID", GetParam().carriedBefore);
     open("SoldierScene");
     SoldierScene& s = soldiers();

@@ -102,11 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(r.rankingItemArray[0]->data.name, "ab");
                       EXPECT_EQ(r.rankingItemArray[1]->data.name, std::string(8, 'w'));
                   }},
-        ReplyCase{"HundredThousandRows", rows(100000), When::InTime, 100, 5, false, false,
+        // Within the game server's reply cap: the first 100 rows are kept.
+        ReplyCase{"TwoThousandRows", rows(2000), When::InTime, 100, 5, false, false,
                   [](RankSceneTV& r) {
                       EXPECT_EQ(r.pageNum, 20);
                       EXPECT_EQ(r.arrayBtn.size(), 20u);
                   }},
+        // Megabytes past the cap never reach the screen: as no reply.
+        ReplyCase{"HundredThousandRows", rows(100000), When::InTime, -1, 0, false, true, nullptr},
         ReplyCase{"Empty", rows(0), When::InTime, 0, 0, false, false,
                   [](RankSceneTV& r) {
                       EXPECT_TRUE(r.arrayBtn.empty());

@@ -103,14 +103,15 @@ TEST_F(HttpSystemTest, LoginByDeviceOrStoredToken) {
         std::optional<json> token;
         std::string url;
         std::string userInHand;
+        bool warned = false;  // a stored login it cannot use is said, never quoted
     };
     const Case cases[] = {
         {"no token", std::nullopt, "http://game.test/?site=2&o=device%201", kDefaultUser},
         {"token \"0\"", json("0"), "http://game.test/?site=2&o=device%201", kDefaultUser},
-        {"token of the wrong type", json(7), "http://game.test/?site=2&o=device%201", kDefaultUser},
+        {"token of the wrong type", json(7), "http://game.test/?site=2&o=device%201", kDefaultUser, true},
         {"stored token", json("t+1"), "http://game.test/?token=t%2B1", "stored-user"},
         {"a token of a megabyte", json(std::string(1 << 20, 't')), "http://game.test/?site=2&o=device%201",
-         kDefaultUser},
+         kDefaultUser, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,11 +121,14 @@ TEST_F(HttpSystemTest, LoginByDeviceOrStoredToken) {
         store.set("KT_userId", "stored-user");
         http.attach(&store, [] { return std::string("device 1"); });
         const std::size_t before = sent().size();
+        loggedLines().clear();
         http.init();
         ASSERT_EQ(sent().size(), before + 1);
         EXPECT_EQ(sent().back().request.method, "GET");
         EXPECT_EQ(sent().back().request.url, c.url);
         EXPECT_EQ(http.userId, c.userInHand);
+        EXPECT_EQ(w.logged("stored \"KT_token\" is no login token"), c.warned);
+        EXPECT_FALSE(w.logged("ttttt"));
     }
 }
 
@@ -311,3 +315,41 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnedCase{"ClientGone", false, true, false, false},
                       OwnedCase{"ClientGoneThenAnError", false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every reply the game reads is small; one past the cap is refused before it
+// is parsed, naming the request, and the transport is told the cap.
+TEST_F(HttpSystemTest, AReplyPastTheCapIsRefusedNamingTheRequest) {
+    w.logIn();
+    engine::Scope screen;
+    struct Row {
+        const char* name;
+        std::size_t bytes;
+        bool taken;
+    };
+    for (const Row row :
+         {Row{"a ranking of a few KB", 4000, true}, Row{"at the cap", HttpSystem::kMaxReplyBytes, true},
+          Row{"one byte past", HttpSystem::kMaxReplyBytes + 1, false},
+          Row{"just under the transport's 8 MB", (std::size_t{8} << 20) - 10, false}}) {
+        SCOPED_TRACE(row.name);
+        loggedLines().clear();
+        int calls = 0;
+        w.http->getTopWorld(screen, [&calls](const std::string&) { ++calls; });
+        const std::size_t at = sent().size() - 1;
+        EXPECT_EQ(sent()[at].request.maxReplyBytes, HttpSystem::kMaxReplyBytes);
+        std::string body = R"({"out":{"tops":[],"pad":")";
+        body += std::string(row.bytes - body.size() - 3, 'x') + "\"}}";
+        ASSERT_EQ(body.size(), row.bytes);
+        w.fake->reply(at, body);
+        w.pump();
+        EXPECT_EQ(calls, row.taken ? 1 : 0);
+        EXPECT_EQ(w.logged("reply to GET http://game.test/top/world/"), !row.taken);
+    }
+    // An upload whose hint is too long ends there and frees the queue.
+    auto save = w.load();
+    save->set_exp(1);
+    const std::size_t hint = sent().size() - 1;
+    w.fake->reply(hint, std::string(HttpSystem::kMaxReplyBytes + 1, ' '));
+    w.pump();
+    EXPECT_EQ(sent().size(), hint + 1) << "no POST";
+    EXPECT_FALSE(w.http->uploadInFlight());
+}

@@ -33,7 +33,7 @@ TEST_F(PowerCounterTest, ClosedFor650SecondsCatchesUpThreePoints) {
     PowerCounter counter(*save, 200, 1);
     EXPECT_EQ(save->power.get(), 73);
     EXPECT_EQ(save->powerTimeStamp, stamp + 600000);
-    EXPECT_EQ(plain->store.flushes, 3);  // one save a point
+    EXPECT_EQ(plain->store.flushes, 1);  // one save for the whole catch-up
     EXPECT_EQ(counter.needTime.get(), 0);
 
     w.driver.clock().advance(1000);

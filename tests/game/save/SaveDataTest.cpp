@@ -160,22 +160,31 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
              EXPECT_EQ(s.power.get(), 0);
              EXPECT_EQ(s.powerTimeStamp, SaveData::nowMs());  // short of full: the clock runs
          }},
-        {"gateList", "[3,2,1,0]", [&](auto& s) {
+        {"gateList", "[3,2,1,0]",
+         [&](auto& s) {
              EXPECT_EQ(s.get_gateList(), gates({3, 2, 1, 0}));
              EXPECT_EQ(s.starNum.get(), 6);
          }},
-        {"gateList", "[1,9,-7,\"x\",2.5]", [&](auto& s) {
+        {"gateList", "[1,9,-7,\"x\",2.5]",
+         [&](auto& s) {
              EXPECT_EQ(s.get_gateList(), gates({1, 3, -1, -1, -1}));
              EXPECT_EQ(s.starNum.get(), 4);
          }},
         {"gateList", "[-1,-1]", [&](auto& s) { EXPECT_EQ(s.get_gateList(), gates({0})); }},
         {"gateList", "[0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]",
-         [&](auto& s) { EXPECT_EQ(s.get_gateList().size(), 20u); EXPECT_EQ(s.starNum.get(), 19); }},
+         [&](auto& s) {
+             EXPECT_EQ(s.get_gateList().size(), 20u);
+             EXPECT_EQ(s.starNum.get(), 19);
+         }},
         {"gateList", R"("0,1")", [&](auto& s) { EXPECT_EQ(s.get_gateList(), gates({0})); }},
         {"heroUnlock", "[false,true]",
-         [](auto& s) { EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, true, false})); }},
+         [](auto& s) {
+             EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, true, false}));
+         }},
         {"heroUnlock", "[true,1,true,true]",
-         [](auto& s) { EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, false, true})); }},
+         [](auto& s) {
+             EXPECT_EQ(s.get_heroUnlock(), (std::vector<bool>{true, false, true}));
+         }},
         {"soliderList", R"([["s003",4,1],["s999",9,1],{"id":"s001","level":3,"lockFlag":1},["s002",0,7]])",
          [](auto& s) {
              EXPECT_EQ(s.get_soldierList(),
@@ -183,7 +192,8 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
              EXPECT_EQ(s.soldierLevel.at("s003"), 4);
              EXPECT_EQ(s.soldierLevel.count("s999"), 0u);
          }},
-        {"skillList", R"([["e005","2",1]])", [](auto& s) { EXPECT_EQ(s.get_skillList()[1], LockData("e005", 1, -1)); }},
+        {"skillList", R"([["e005","2",1]])",
+         [](auto& s) { EXPECT_EQ(s.get_skillList()[1], LockData("e005", 1, -1)); }},
         {"equipmentList", R"([["w002",2,0]])",
          [](auto& s) {
              EXPECT_EQ(s.get_equipmentList()[0], LockData("w001", 1, 1));  // default entry kept
@@ -201,7 +211,8 @@ TEST_F(SaveDataTest, DamagedKeysLoadAsCheckedValues) {
         {"heroLevel", "1e40", [](auto& s) { EXPECT_EQ(s.get_heroLevel(), 1); }},
         {"curTutStep", "99", [](auto& s) { EXPECT_EQ(s.get_curTutStep(), 13); }},
         {"curTutStep", "-2", [](auto& s) { EXPECT_EQ(s.get_curTutStep(), 0); }},
-        {"curMap", "25", [](auto& s) { EXPECT_EQ(s.get_curMap(), 19); }},
+        // Only gate 1 is open: the furthest open gate.
+        {"curMap", "25", [](auto& s) { EXPECT_EQ(s.get_curMap(), 0); }},
         {"roleName", "5", [](auto& s) { EXPECT_EQ(s.get_roleName(), "赵云"); }},
         {"soundOpen", R"("no")", [](auto& s) { EXPECT_TRUE(s.get_soundOpen()); }},
         {"novicePackTaken", "1", [](auto& s) { EXPECT_FALSE(s.novicePackTaken); }},
@@ -236,29 +247,34 @@ TEST_F(SaveDataTest, KeysThatDisagreeLoadAsAPlayableSave) {
     };
     const std::string longName = "张" + std::string(10000, 'x');
     const Case cases[] = {
-        {"distinct slots stay", {{"soldier1ID", R"("s001")"}, {"soldier2ID", R"("s002")"}, {"skill2ID", R"("e005")"}},
+        {"distinct slots stay",
+         {{"soldier1ID", R"("s001")"}, {"soldier2ID", R"("s002")"}, {"skill2ID", R"("e005")"}},
          [](auto& s, auto&) {
              EXPECT_EQ(s.get_soldier2ID(), "s002");
              EXPECT_EQ(s.get_skill2ID(), "e005");
          }},
-        {"soldier slot 2 equal to slot 1", {{"soldier1ID", R"("s002")"}, {"soldier2ID", R"("s002")"}},
+        {"soldier slot 2 equal to slot 1",
+         {{"soldier1ID", R"("s002")"}, {"soldier2ID", R"("s002")"}},
          [](auto& s, auto& ctx) {
              EXPECT_EQ(s.get_soldier1ID(), "s002");
              EXPECT_EQ(s.get_soldier2ID(), "-1");
              EXPECT_FALSE(ctx.soldier2Vo);
          }},
-        {"skill slot 2 equal to slot 1", {{"skill1ID", R"("e007")"}, {"skill2ID", R"("e007")"}},
+        {"skill slot 2 equal to slot 1",
+         {{"skill1ID", R"("e007")"}, {"skill2ID", R"("e007")"}},
          [](auto& s, auto& ctx) {
              EXPECT_EQ(s.get_skill1ID(), "e007");
              EXPECT_EQ(s.get_skill2ID(), "-1");
              EXPECT_FALSE(ctx.skill2Vo);
          }},
-        {"an owned weapon stays", {{"equipmentList", R"([["w003",4,1]])"}, {"equipment1ID", R"("w003")"}},
+        {"an owned weapon stays",
+         {{"equipmentList", R"([["w003",4,1]])"}, {"equipment1ID", R"("w003")"}},
          [](auto& s, auto& ctx) {
              EXPECT_EQ(s.get_equipment1ID(), "w003");
              EXPECT_EQ(ctx.weaponVo->level, 4);
          }},
-        {"a weapon that may only be forged", {{"equipmentList", R"([["w003",4,0]])"}, {"equipment1ID", R"("w003")"}},
+        {"a weapon that may only be forged",
+         {{"equipmentList", R"([["w003",4,0]])"}, {"equipment1ID", R"("w003")"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_equipment1ID(), "w001"); }},
         {"the default weapon no longer owned",
          {{"equipmentList", R"([["w001",1,-1],["w004",2,1],["w005",1,1]])"}, {"equipment1ID", R"("w001")"}},
@@ -266,23 +282,47 @@ TEST_F(SaveDataTest, KeysThatDisagreeLoadAsAPlayableSave) {
              EXPECT_EQ(s.get_equipment1ID(), "w004");
              EXPECT_EQ(ctx.weaponVo->id, "w004");
          }},
-        {"no weapon owned at all", {{"equipmentList", R"([["w001",3,-1]])"}, {"equipment1ID", R"("w002")"}},
+        {"no weapon owned at all",
+         {{"equipmentList", R"([["w001",3,-1]])"}, {"equipment1ID", R"("w002")"}},
          [](auto& s, auto&) {
              EXPECT_EQ(s.get_equipment1ID(), "w001");
              EXPECT_EQ(s.equipmentUnlocked.at("w001"), 1);
              EXPECT_EQ(s.get_equipmentList()[0], LockData("w001", 3, 1));
          }},
-        {"unreadable step with gate 2 open", {{"gateList", "[3,0]"}, {"curTutStep", "3.7"}},
+        {"unreadable step with gate 2 open",
+         {{"gateList", "[3,0]"}, {"curTutStep", "3.7"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
-        {"no step with gate 2 open", {{"gateList", "[3,1,0]"}},
+        {"no step with gate 2 open",
+         {{"gateList", "[3,1,0]"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
-        {"unreadable step at gate 1", {{"gateList", "[2,-1]"}, {"curTutStep", R"("abc")"}},
+        {"unreadable step at gate 1",
+         {{"gateList", "[2,-1]"}, {"curTutStep", R"("abc")"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), 0); }},
-        {"a readable step stays with gate 2 open", {{"gateList", "[3,0]"}, {"curTutStep", "6"}},
+        {"a readable step stays with gate 2 open",
+         {{"gateList", "[3,0]"}, {"curTutStep", "6"}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), 6); }},
-        {"a long name is cut at a character", {{"roleName", json(longName).dump()}},
-         [&](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "张" + std::string(SaveData::kMaxTextChars - 1, 'x')); }},
-        {"a name of the lists stays", {{"roleName", json("司马懿").dump()}},
+        {"a step of 0 with four gates won ends the tutorial",
+         {{"gateList", "[3,2,1,1,0]"}, {"curTutStep", "0"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
+        {"a step of -1 with gate 2 open ends the tutorial",
+         {{"gateList", "[1,0]"}, {"curTutStep", "-1"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curTutStep(), SaveData::kLastTutStep); }},
+        {"curMap at a locked gate is the furthest open gate",
+         {{"gateList", "[3,1,0]"}, {"curMap", "7"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 2); }},
+        {"curMap behind the furthest open gate moves up to it",
+         {{"gateList", "[3,1,0]"}, {"curMap", "1"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 2); }},
+        {"the last gate won keeps curMap past it",
+         {{"gateList", json(std::vector<int>(20, 1)).dump()}, {"curMap", "20"}},
+         [](auto& s, auto&) { EXPECT_EQ(s.get_curMap(), 20); }},
+        {"a long name is cut at a character",
+         {{"roleName", json(longName).dump()}},
+         [&](auto& s, auto&) {
+             EXPECT_EQ(s.get_roleName(), "张" + std::string(SaveData::kMaxTextChars - 1, 'x'));
+         }},
+        {"a name of the lists stays",
+         {{"roleName", json("司马懿").dump()}},
          [](auto& s, auto&) { EXPECT_EQ(s.get_roleName(), "司马懿"); }},
     };
     for (const Case& c : cases) {
@@ -473,8 +513,8 @@ TEST_F(SaveDataTest, SavesPerOperation) {
         {"upgrade", [](SaveData& s) { s.upgradeSoldierLevel("s001", 10, 0); }, 1},
         {"upgrade not affordable", [](SaveData& s) { s.upgradeSoldierLevel("s001", 10000, 0); }, 0},
         {"forge", [](SaveData& s) { s.unlockEquipment("w004", 10, 0); }, 1},
-        {"second hero", [](SaveData& s) { s.unlockHero2(15); }, 2},
-        {"first win", [](SaveData& s) { s.passGate(0); }, 2},
+        {"second hero", [](SaveData& s) { s.unlockHero2(15); }, 1},
+        {"first win", [](SaveData& s) { s.passGate(0); }, 1},
         {"battle", [](SaveData& s) { s.costPower(6); }, 1},
         {"stamina short", [](SaveData& s) { s.costPower(81); }, 0},
         {"soldier slot", [](SaveData& s) { s.set_soldier2ID("s001"); }, 1},
@@ -523,4 +563,146 @@ TEST_F(SaveDataTest, AFailedFlushIsNotUploaded) {
     ASSERT_EQ(w.fake->sent().size(), 1u);
     EXPECT_EQ(json::parse(w.store.committed["exp"]), 5);
     EXPECT_EQ(w.store.committed.count("KT_token"), 1u);  // the login reached the disk with the save
+}
+
+// Every stored value the load does not take as it is says so once: the key,
+// what was stored (cut short) and what it became.
+TEST_F(SaveDataTest, EveryRepairAtLoadLogsOneWarning) {
+    struct Case {
+        const char* key;
+        json stored;
+        std::vector<std::pair<const char*, json>> others;  // keys stored beside it, taken as they are
+        const char* became;                                // in the warning, after "now "
+    };
+    const std::string huge(1 << 20, 'x');
+    // A whole gate list: these entries, the rest locked.
+    auto gates = [](std::vector<int> open) {
+        open.resize(20, -1);
+        return json(open);
+    };
+    const Case cases[] = {
+        {"coin", -1e308, {}, "now 0"},
+        {"coin", "many", {}, "now 0"},
+        {"goldIngot", 1e300, {}, "now 9007199254740991"},
+        {"power", 500, {}, "now 80"},
+        {"exp", 2147483647, {}, "now "},
+        {"exp", -5, {}, "now 0"},
+        {"heroLevel", 0, {}, "now 1"},
+        {"roleName", huge, {}, "now \"xxxx"},
+        {"roleName", 12, {}, "now \"赵云\""},
+        {"gateList", json::array({1, 1}), {}, "now [1,1,-1,"},
+        {"gateList", json::array({"a", 9, 0}), {}, "now [0,3,0,"},
+        {"soldier1ID", "w001", {}, "now \"-1\""},
+        {"heroUnlock", json::array({false, "yes", true}), {}, "now [true,false,true]"},
+        {"curMap", 7, {{"gateList", gates({1, 0})}}, "now 1"},
+        {"curTutStep", 0, {{"gateList", gates({3, 2, 1, 1, 0})}, {"curMap", 4}}, "now 13"},
+        {"curTutStep", -1, {{"gateList", gates({1, 0})}, {"curMap", 1}}, "now 13"},
+        {"soliderList",
+         json::array({json::array({"s001", 99, 1}), json::array({"s999", 1, 1})}),
+         {},
+         "now [[\"s001\",20,1],"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump().substr(0, 60));
+        auto fresh = w.fresh();
+        fresh->store.set(c.key, c.stored);
+        for (const auto& [k, v] : c.others) fresh->store.set(k, v);
+        loggedLines().clear();
+        auto save = fresh->load();
+        std::vector<std::string> warnings;
+        for (const std::string& l : loggedLines())
+            if (l.rfind("save: stored", 0) == 0) warnings.push_back(l);
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        const std::string& line = warnings[0];
+        EXPECT_NE(line.find(std::string("\"") + c.key + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find(c.became), std::string::npos) << line;
+        // Stored and new values quoted at most 40 characters each.
+        EXPECT_LT(line.size(), 220u) << line;
+    }
+}
+
+TEST_F(SaveDataTest, StoredExperienceIsHeldToWhatTheLevelCanUse) {
+    auto fresh = w.fresh();
+    fresh->store.set("heroLevel", 3);
+    fresh->store.set("exp", 2147483647);
+    auto save = fresh->load();
+    // Every level-up from level 3 to the last, no more.
+    double room = 0;
+    for (int level = 3; level <= SaveData::kMaxHeroLevel; ++level)
+        room += w.ctx->getObjectData("hero", "h001", level)->needExp;
+    EXPECT_EQ(save->get_exp(), static_cast<int>(room));
+    // A surplus the next win turns into levels stays as it is.
+    auto kept = w.fresh();
+    kept->store.set("heroLevel", 3);
+    kept->store.set("exp", 250);
+    EXPECT_EQ(kept->load()->get_exp(), 250);
+}
+
+TEST_F(SaveDataTest, ASaveTheStoreRefusedIsWrittenAtTheNextChanceWithoutAnotherSave) {
+    w.logIn();
+    auto save = w.load();
+    w.store.failCommits = true;
+    save->set_exp(4);
+    EXPECT_TRUE(save->unsaved());
+    // Still refused a second later: it waits on, said once.
+    w.driver.step(61);
+    EXPECT_TRUE(save->unsaved());
+    w.store.failCommits = false;
+    w.driver.step(61);
+    EXPECT_FALSE(save->unsaved());
+    EXPECT_EQ(json::parse(w.store.committed.at("exp")), 4);
+    EXPECT_EQ(w.fake->sent().size(), 1u) << "uploaded once it was stored";
+    int said = 0;
+    for (const std::string& l : loggedLines()) said += l.find("could not be written") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+namespace {
+
+// A store another program holds locked until `free`.
+class HeldStore : public engine::MemoryStore {
+public:
+    bool free = false;
+    bool ready() const override { return free; }
+    bool reopen() override { return free; }
+};
+
+}  // namespace
+
+TEST_F(SaveDataTest, ALockedStoreAtStartIsWaitedForOnTheClockAndThenSaidSo) {
+    HeldStore store;
+    engine::Scope owner;
+    int ready = 0, saidLocked = 0;
+    SaveData::waitForStore(
+        owner, store, [&] { ++ready; }, [&] { ++saidLocked; });
+    w.driver.step(60 * 4);
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(saidLocked, 0) << "within the wait nothing is said";
+    w.driver.step(60 * 2);
+    EXPECT_EQ(saidLocked, 1);
+    EXPECT_TRUE(w.logged("still locked"));
+    w.driver.step(60 * 20);
+    EXPECT_EQ(saidLocked, 1) << "said once";
+    EXPECT_EQ(ready, 0) << "no new game over a save it could not read";
+    store.free = true;
+    w.driver.step(61);
+    EXPECT_EQ(ready, 1);
+    w.driver.step(120);
+    EXPECT_EQ(ready, 1);
+
+    // A free store goes on at once.
+    HeldStore open;
+    open.free = true;
+    SaveData::waitForStore(
+        owner, open, [&] { ++ready; }, nullptr);
+    EXPECT_EQ(ready, 2);
+}
+
+TEST_F(SaveDataTest, ASaveStillWaitingWhenTheGameEndsGetsALastTry) {
+    auto save = w.load();
+    w.store.failCommits = true;
+    save->set_exp(9);
+    w.store.failCommits = false;
+    save.reset();
+    EXPECT_EQ(json::parse(w.store.committed.at("exp")), 9);
 }

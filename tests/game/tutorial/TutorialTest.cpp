@@ -103,7 +103,7 @@ TEST_F(Tutorial, StepOperationsByStartingState) {
         EXPECT_EQ(ctx->saveData->get_curTutStep(), row.expected);
         if (row.expected != row.saved || std::string(row.name).find("still") != std::string::npos) {
             EXPECT_EQ(storedStep(), row.expected);
-            EXPECT_EQ(store.flushes - flushesBefore, 2);  // the setter saves, then once more
+            EXPECT_EQ(store.flushes - flushesBefore, 1);  // the setter and the save after it: one flush
         } else {
             EXPECT_EQ(store.flushes, flushesBefore);
         }
