@@ -345,6 +345,9 @@ void SdlGraphics::flush() {
         SDL_RenderGeometry(r, batchTex_, verts_.data(), static_cast<int>(used_), indices_.data(),
                            static_cast<int>(used_ / 4 * 6));
         ++calls_;
+        if (record_)
+            record_->push_back({batchTex_, batchBlend_, batchClipped_, batchClip_,
+                                std::vector<SDL_Vertex>(verts_.begin(), verts_.begin() + static_cast<long>(used_))});
     }
     used_ = 0;
 }

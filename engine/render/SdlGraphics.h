@@ -33,6 +33,19 @@ public:
     // SDL_RenderGeometry calls and quads since construction.
     long geometryCalls() const { return calls_; }
     long quads() const { return quads_; }
+
+    // A geometry call as sent to SDL, kept while a record is attached (the
+    // benchmarks send the same calls again from a bare loop).
+    struct SentCall {
+        SDL_Texture* tex = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+        std::vector<SDL_Vertex> verts;
+    };
+    void recordInto(std::vector<SentCall>* record) { record_ = record; }
+    // The quads' index pattern, as long as the largest call has needed.
+    const std::vector<int>& quadIndices() const { return indices_; }
     int targetWidth() const { return w_; }
     int targetHeight() const { return h_; }
 
@@ -93,6 +106,7 @@ private:
     float lastIw_ = 0, lastIh_ = 0;  // its texel steps
     unsigned long generation_ = 0;
     long calls_ = 0, quads_ = 0;
+    std::vector<SentCall>* record_ = nullptr;
 };
 
 }  // namespace engine
