@@ -204,6 +204,14 @@ TEST(PngReader, BrokenFilesAreNamedWithTheFault) {
         {"cut before its end", ok.substr(0, ok.size() - 12), "cut short"},
         {"short of rows", rgbaPng(std::string(9, '\0'), 2, 2), "pixel data is cut short (9 of 18 bytes)"},
         {"rows to spare", rgbaPng(std::string(27, '\0'), 2, 2), "more pixel data than its size holds"},
+        {"pixel data's own checksum", sig + chunk("IHDR", ihdr.substr(0, 9) + char(6) + std::string(3, '\0')) +
+                                          chunk("IDAT", flipped(zlib(std::string(9, '\0')), zlib(std::string(9, '\0')).size() - 1)) +
+                                          chunk("IEND", ""),
+         "damaged pixel data"},
+        {"pixel data cut inside its stream",
+         sig + chunk("IHDR", ihdr.substr(0, 9) + char(6) + std::string(3, '\0')) +
+             chunk("IDAT", zlib(std::string(9, '\0')).substr(0, 5)) + chunk("IEND", ""),
+         "damaged pixel data"},
         {"not deflated", sig + chunk("IHDR", ihdr.substr(0, 9) + char(6) + std::string(3, '\0')) +
                              chunk("IDAT", "garbage!") + chunk("IEND", ""),
          "damaged pixel data"},
