@@ -5,10 +5,13 @@
 #include <malloc.h>
 #endif
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -332,31 +335,70 @@ std::vector<std::shared_ptr<Texture>> SdlBackend::createTextures(const std::vect
             if (o.t) SDL_DestroyTexture(o.t);
         }
     };
-    // Made and locked here; only the writing is spread.
+    // Made and locked here, one after another (SDL clears each texture's
+    // fresh memory), while the ones made already are written: with several
+    // pictures the writing is spread from a thread of its own, each writer
+    // waiting for its texture.
+    std::mutex mutex;
+    std::condition_variable madeOne;
+    std::size_t made = 0;
+    bool stopped = false;
+    auto writeAll = [&] {
+        spread(sizes.size(), [&](std::size_t i) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                madeOne.wait(lock, [&] { return made > i || stopped; });
+                if (made <= i) return;
+            }
+            if (open[i].pixels) write(i, open[i].pixels, open[i].pitch, true);
+        });
+    };
+    std::thread writer;
+    if (sizes.size() > 1) writer = std::thread(writeAll);
+    auto finishWriting = [&](bool stop) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = stop;
+        }
+        madeOne.notify_all();
+        if (writer.joinable()) writer.join();
+    };
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const auto [w, h] = sizes[i];
-        if (w <= 0 || h <= 0) continue;
         Open& o = open[i];
-        o.t = SDL_CreateTexture(renderer_, kFormat, direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!o.t) {
-            release();
-            throw sdlError("cannot make a texture of " + std::to_string(w) + "x" + std::to_string(h));
+        if (w > 0 && h > 0) {
+            o.t = SDL_CreateTexture(renderer_, kFormat,
+                                    direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+            if (!o.t) {
+                const std::string error = SDL_GetError();
+                finishWriting(true);
+                release();
+                throw std::runtime_error("cannot make a texture of " + std::to_string(w) + "x" + std::to_string(h) +
+                                         ": " + error);
+            }
+            void* into = nullptr;
+            int pitch = 0;
+            if (direct && SDL_LockTexture(o.t, nullptr, &into, &pitch) == 0) {
+                o.locked = true;
+                o.pixels = static_cast<std::uint8_t*>(into);
+                o.pitch = static_cast<std::size_t>(pitch);
+            } else {
+                o.copy.resize(static_cast<std::size_t>(w) * h * 4);
+                o.pixels = o.copy.data();
+                o.pitch = static_cast<std::size_t>(w) * 4;
+            }
         }
-        void* into = nullptr;
-        int pitch = 0;
-        if (direct && SDL_LockTexture(o.t, nullptr, &into, &pitch) == 0) {
-            o.locked = true;
-            o.pixels = static_cast<std::uint8_t*>(into);
-            o.pitch = static_cast<std::size_t>(pitch);
-        } else {
-            o.copy.resize(static_cast<std::size_t>(w) * h * 4);
-            o.pixels = o.copy.data();
-            o.pitch = static_cast<std::size_t>(w) * 4;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            made = i + 1;
         }
+        madeOne.notify_all();
     }
-    spread(sizes.size(), [&](std::size_t i) {
-        if (open[i].pixels) write(i, open[i].pixels, open[i].pitch, true);
-    });
+    if (writer.joinable()) {
+        finishWriting(false);
+    } else {
+        writeAll();
+    }
     std::vector<std::shared_ptr<Texture>> out;
     out.reserve(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {

@@ -33,8 +33,9 @@ public:
     void load(Scope& owner, const Manifest& manifest, Callbacks callbacks) const;
 
     // Work taken per turn before the next progress report (at least one file):
-    // 8 Mpixel of pictures.
-    static constexpr std::int64_t kWorkPerTurn = 32 << 20;
+    // 16 Mpixel of pictures, so the menu pack loads in one turn and a battle
+    // in two, each turn a frame of the loading screen.
+    static constexpr std::int64_t kWorkPerTurn = 64 << 20;
 
 private:
     std::string folder_;
