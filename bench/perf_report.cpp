@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -454,8 +455,15 @@ struct OwnDisplay {
         } catch (const std::exception&) {
             return;
         }
-        if (auto l = server->line(); l && !l->empty() && std::isdigit(static_cast<unsigned char>((*l)[0])))
-            name = ":" + *l;
+        // Its warnings share the pipe: the display number is the line of digits alone.
+        for (int i = 0; i < 100; ++i) {
+            const auto l = server->line();
+            if (!l) break;
+            if (!l->empty() && std::all_of(l->begin(), l->end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+                name = ":" + *l;
+                break;
+            }
+        }
     }
     ~OwnDisplay() {
         if (server) {

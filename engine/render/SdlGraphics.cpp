@@ -376,7 +376,7 @@ void SdlGraphics::flush() {
             SDL_RenderGeometry(r, b.tex, b.verts.data(), static_cast<int>(b.verts.size()), indices_.data(),
                                static_cast<int>(quads * 6));
             ++calls_;
-            if (record_) record_->push_back({b.tex, b.blend, b.clipped, b.clip, b.verts});
+            if (record_) record_->push_back(b);
         }
         b.verts.clear();
     }

@@ -80,12 +80,7 @@ private:
 
     // A batch waiting to be sent: its state, its quads' vertices and the box
     // (in whole target pixels, one to spare each way) that they cover.
-    struct Batch {
-        SDL_Texture* tex = nullptr;
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        bool clipped = false;
-        SDL_Rect clip{0, 0, 0, 0};
-        std::vector<SDL_Vertex> verts;
+    struct Batch : SentCall {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     // How many batches back a quad looks for one of its own state.
