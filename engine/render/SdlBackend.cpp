@@ -326,7 +326,9 @@ std::vector<std::shared_ptr<Texture>> SdlBackend::createTextures(const std::vect
         std::uint8_t* pixels = nullptr;
         std::size_t pitch = 0;
         bool locked = false;
-        std::vector<std::uint8_t> copy;
+        // Not cleared: every byte is written, and its pages are first
+        // touched by the writer's thread, not this one.
+        std::unique_ptr<std::uint8_t[]> copy;
     };
     std::vector<Open> open(sizes.size());
     auto release = [&] {
@@ -383,8 +385,8 @@ std::vector<std::shared_ptr<Texture>> SdlBackend::createTextures(const std::vect
                 o.pixels = static_cast<std::uint8_t*>(into);
                 o.pitch = static_cast<std::size_t>(pitch);
             } else {
-                o.copy.resize(static_cast<std::size_t>(w) * h * 4);
-                o.pixels = o.copy.data();
+                o.copy.reset(new std::uint8_t[static_cast<std::size_t>(w) * h * 4]);
+                o.pixels = o.copy.get();
                 o.pitch = static_cast<std::size_t>(w) * 4;
             }
         }
@@ -411,8 +413,8 @@ std::vector<std::shared_ptr<Texture>> SdlBackend::createTextures(const std::vect
             SDL_UnlockTexture(o.t);
             o.locked = false;
         } else {
-            SDL_UpdateTexture(o.t, nullptr, o.copy.data(), sizes[i].first * 4);
-            o.copy = {};
+            SDL_UpdateTexture(o.t, nullptr, o.copy.get(), sizes[i].first * 4);
+            o.copy.reset();
         }
         SDL_SetTextureBlendMode(o.t, SDL_BLENDMODE_BLEND);
         if (!ctx_->software) SDL_SetTextureScaleMode(o.t, SDL_ScaleModeLinear);
