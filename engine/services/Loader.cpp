@@ -24,7 +24,7 @@ struct Job {
     bool failed = false;
     std::shared_ptr<AssetPack> pack;
     std::vector<PngReader::Buffer> scratch;  // rows being inflated, for each decoding thread
-    std::vector<std::string> files;          // the bytes of a turn's files, kept from turn to turn
+    std::vector<std::string> files;          // the bytes of a turn's files
     Loader::Callbacks cb;
 };
 
@@ -135,6 +135,8 @@ void Loader::load(Scope& owner, const Manifest& manifest, Callbacks callbacks) c
             }
             job->loaded += e.bytes;
         }
+        // A large file's bytes go back to the system at once.
+        for (std::string& bytes : job->files) std::string().swap(bytes);
         if (job->cb.progress) App::guarded("asset load progress", [&] { job->cb.progress(job->loaded, job->total); });
         if (life.expired()) return false;
         if (job->next < job->entries.size()) return true;
