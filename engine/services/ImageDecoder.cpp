@@ -208,6 +208,22 @@ std::vector<ImageDecoder::Decoded> ImageDecoder::decodeTextures(const std::vecto
         }
     }
     if (spread.empty()) return out;
+    // The largest first: one picture is one thread's work, and the last to
+    // start would otherwise end the turn.
+    std::vector<std::size_t> order(spread.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto pixels = [&](std::size_t k) { return static_cast<long>(sizes[k].first) * sizes[k].second; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pixels(a) > pixels(b); });
+    {
+        std::vector<std::size_t> sortedSpread;
+        std::vector<std::pair<int, int>> sortedSizes;
+        for (std::size_t k : order) {
+            sortedSpread.push_back(spread[k]);
+            sortedSizes.push_back(sizes[k]);
+        }
+        spread.swap(sortedSpread);
+        sizes.swap(sortedSizes);
+    }
     const std::size_t threads = std::min<std::size_t>(kThreads, std::max(1u, std::thread::hardware_concurrency()));
     if (scratch.size() < threads) scratch.resize(threads);
     // Which thread runs a writer: the slot of its buffer.

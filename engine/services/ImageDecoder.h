@@ -43,7 +43,7 @@ public:
         std::shared_ptr<Texture> texture;
         std::string error;
     };
-    static constexpr std::size_t kThreads = 4;
+    static constexpr std::size_t kThreads = 8;
     static std::vector<Decoded> decodeTextures(const std::vector<Picture>& pictures, Backend& backend,
                                                std::vector<PngReader::Buffer>& scratch);
 
