@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -140,7 +141,7 @@ inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u
         const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, ay0 = m.d * y0 + m.ty, ay1 = m.d * y1 + m.ty;
         const SDL_Vertex v[4] = {SDL_Vertex{{ax0, ay0}, c, {u0, v0}}, SDL_Vertex{{ax1, ay0}, c, {u1, v0}},
                                  SDL_Vertex{{ax1, ay1}, c, {u1, v1}}, SDL_Vertex{{ax0, ay1}, c, {u0, v1}}};
-        queueQuad(v);
+        queueQuad(v, std::min(ax0, ax1), std::min(ay0, ay1), std::max(ax0, ax1), std::max(ay0, ay1));
         return;
     }
     if (ctx_->software && (m.b != 0 || m.c != 0 || m.a < 0 || m.d < 0) && copyTurned(x0, y0, x1, y1, u0, v0, u1, v1, c))
@@ -149,22 +150,23 @@ inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u
         return SDL_Vertex{{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}, c, {u, v}};
     };
     const SDL_Vertex v[4] = {vert(x0, y0, u0, v0), vert(x1, y0, u1, v0), vert(x1, y1, u1, v1), vert(x0, y1, u0, v1)};
-    queueQuad(v);
+    float bx0 = v[0].position.x, bx1 = bx0, by0 = v[0].position.y, by1 = by0;
+    for (int i = 1; i < 4; ++i) {
+        bx0 = std::min(bx0, v[i].position.x);
+        bx1 = std::max(bx1, v[i].position.x);
+        by0 = std::min(by0, v[i].position.y);
+        by1 = std::max(by1, v[i].position.y);
+    }
+    queueQuad(v, bx0, by0, bx1, by1);
 }
 
-void SdlGraphics::queueQuad(const SDL_Vertex (&v)[4]) {
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
-    }
-    // A pixel to spare each way: what the rasteriser or the filtering touches.
-    x0 = std::floor(x0) - 1;
-    y0 = std::floor(y0) - 1;
-    x1 = std::ceil(x1) + 1;
-    y1 = std::ceil(y1) + 1;
+void SdlGraphics::queueQuad(const SDL_Vertex (&v)[4], float x0, float y0, float x1, float y1) {
+    // Two pixels to spare each way: the rounding to pixels and what the
+    // rasteriser or the filtering touches past the edge.
+    x0 -= 2;
+    y0 -= 2;
+    x1 += 2;
+    y1 += 2;
     std::size_t at = into_;
     if (at == SIZE_MAX || at + 1 != batchCount_) {
         // Back through the batches for one of this state, as long as none
@@ -198,7 +200,9 @@ void SdlGraphics::queueQuad(const SDL_Vertex (&v)[4]) {
         into_ = at;
     }
     Batch& b = batches_[at];
-    b.verts.insert(b.verts.end(), v, v + 4);
+    const std::size_t n = b.verts.size();
+    b.verts.resize(n + 4);
+    std::memcpy(static_cast<void*>(b.verts.data() + n), v, sizeof v);
     b.x0 = std::min(b.x0, x0);
     b.y0 = std::min(b.y0, y0);
     b.x1 = std::max(b.x1, x1);

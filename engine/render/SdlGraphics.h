@@ -68,8 +68,9 @@ private:
     }
     bool prepareBatch(SDL_Texture* tex);
     void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
-    // Puts a quad's four vertices in the batch it may join, or a new one.
-    void queueQuad(const SDL_Vertex (&v)[4]);
+    // Puts a quad's four vertices, which lie in the box given, in the batch
+    // it may join, or a new one.
+    void queueQuad(const SDL_Vertex (&v)[4], float x0, float y0, float x1, float y1);
     bool copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     SDL_BlendMode sdlBlend(BlendMode mode) const;
 
@@ -79,7 +80,7 @@ private:
     std::shared_ptr<Texture> keep_;
 
     // A batch waiting to be sent: its state, its quads' vertices and the box
-    // (in whole target pixels, one to spare each way) that they cover.
+    // (two pixels to spare each way) that they cover.
     struct Batch : SentCall {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
