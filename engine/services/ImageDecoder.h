@@ -31,10 +31,10 @@ public:
     static std::shared_ptr<Texture> decodeTexture(const std::string& name, const std::string& bytes,
                                                   Backend& backend, PngReader::Buffer& scratch);
 
-    // Several pictures at once, decoded on up to kThreads threads (this one
-    // among them) into textures made on this thread; in order, each a
-    // texture or the error that names its picture. `scratch` holds a buffer
-    // for each thread, kept from call to call.
+    // Several pictures at once, the largest first, decoded on up to kThreads
+    // threads (no more than the machine has) into textures made on this
+    // thread; in order, each a texture or the error that names its picture.
+    // `scratch` holds a buffer for each thread, kept from call to call.
     struct Picture {
         std::string name;
         const std::string* bytes = nullptr;
