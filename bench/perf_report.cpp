@@ -475,46 +475,68 @@ struct OwnDisplay {
     OwnDisplay& operator=(const OwnDisplay&) = delete;
 };
 
-void drawingFigures(const Busiest& busiest) {
-    std::unique_ptr<OwnDisplay> own;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        own = std::make_unique<OwnDisplay>();
-        if (own->name.empty()) {
-            std::printf("drawing on OpenGL: skipped (no display and no Xvfb to start)\n");
-            return;
-        }
-        setenv("DISPLAY", own->name.c_str(), 1);
-    }
-    Child child({binDir() + "/perf_report", "--gl", std::to_string(busiest.gate), std::to_string(busiest.frame)});
+struct GlRun {
     std::map<std::string, Submission> got;
     std::string skip;
     std::size_t units = 0;
+    bool ok = false;
+};
+
+GlRun glChild(const Busiest& busiest) {
+    GlRun run;
+    Child child({binDir() + "/perf_report", "--gl", std::to_string(busiest.gate), std::to_string(busiest.frame)});
     while (auto l = child.line()) {
         std::istringstream in(*l);
         std::string tag, what;
         in >> tag >> what;
         if (tag != "gl") continue;
         if (what == "skip") {
-            std::getline(in, skip);
+            std::getline(in, run.skip);
+            if (!run.skip.empty() && run.skip[0] == ' ') run.skip.erase(0, 1);
         } else if (what == "units") {
-            in >> units;
+            in >> run.units;
         } else {
             Submission s;
             in >> s.engineMs >> s.bareMs >> s.calls >> s.quads;
-            got[what] = s;
+            run.got[what] = s;
         }
     }
-    const bool ok = child.finish();
-    if (own) unsetenv("DISPLAY");
-    if (!skip.empty()) {
-        std::printf("drawing on OpenGL: skipped (%s)\n", skip.c_str() + (skip[0] == ' ' ? 1 : 0));
+    run.ok = child.finish();
+    return run;
+}
+
+void drawingFigures(const Busiest& busiest) {
+    const char* display = std::getenv("DISPLAY");
+    const bool given = display && *display;
+    GlRun run;
+    bool own = false;
+    // An Xvfb of our own; a second one if the first could not be reached
+    // (another may have taken its number meanwhile).
+    for (int attempt = 0; attempt < (given ? 1 : 2); ++attempt) {
+        std::unique_ptr<OwnDisplay> server;
+        if (!given) {
+            server = std::make_unique<OwnDisplay>();
+            if (server->name.empty()) {
+                std::printf("drawing on OpenGL: skipped (no display and no Xvfb to start)\n");
+                return;
+            }
+            setenv("DISPLAY", server->name.c_str(), 1);
+            own = true;
+        }
+        run = glChild(busiest);
+        if (!given) unsetenv("DISPLAY");
+        if (run.skip.empty()) break;
+    }
+    if (!run.skip.empty()) {
+        std::printf("drawing on OpenGL: skipped (%s)\n", run.skip.c_str());
         return;
     }
-    if (!ok || got.size() < 4) {
+    std::map<std::string, Submission>& got = run.got;
+    if (!run.ok || got.size() < 4) {
         std::fprintf(stderr, "perf_report: the OpenGL figures could not be measured\n");
         return;
     }
+    const std::size_t units = run.units;
     const Submission& b = got["busiest"];
     std::printf("busiest battle frame on OpenGL: gate %d, frame %ld, %zu units, %ld quads%s\n", busiest.gate,
                 busiest.frame, units, b.quads, own ? " (Xvfb, Mesa)" : "");
