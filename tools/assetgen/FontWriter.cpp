@@ -48,15 +48,19 @@ std::set<char32_t> FontWriter::write(const FontRecipe& recipe, const std::filesy
         }
         break;
     }
-    // The page is cut to the glyphs it holds: the packer fills it from the
-    // top left, and every pixel below or right of them would be held in
-    // memory for nothing while the font is loaded.
-    int pageW = 1, pageH = 1;
+    // The page is cut to the glyphs it holds (the packer fills it from the
+    // top left), to the next power of two each way: a glyph's texture
+    // coordinates are then exact in floats, and a renderer that samples the
+    // nearest texel never takes its neighbour's empty column.
+    int usedW = 1, usedH = 1;
     for (auto& e : entries)
         if (!e.g.image.empty()) {
-            pageW = std::max(pageW, e.x + e.g.image.width());
-            pageH = std::max(pageH, e.y + e.g.image.height());
+            usedW = std::max(usedW, e.x + e.g.image.width());
+            usedH = std::max(usedH, e.y + e.g.image.height());
         }
+    int pageW = 1, pageH = 1;
+    while (pageW < usedW) pageW *= 2;
+    while (pageH < usedH) pageH *= 2;
     Canvas img(pageW, pageH);
     for (auto& e : entries)
         if (!e.g.image.empty()) img.draw(e.g.image, e.x, e.y);
