@@ -1,27 +1,42 @@
 // The game's performance figures in one run, each against its goal, one line
-// each: "NAME: VALUE UNIT (goal G)". Figures that need a process of their own
-// (start-up, peak memory) run the game binary or this program again as a child.
+// each: "NAME: VALUE UNIT (goal G)". What a player waits for and the memory
+// the game holds are measured on the game binary itself, in real time where a
+// player waits; the drawing figures on SDL's OpenGL renderer, in a window of
+// a display (an Xvfb started for the purpose when there is none).
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/BattleRig.h"
+#include "bench/HeadlessRun.h"
 #include "bench/Samples.h"
+#include "bench/balance_run/BalanceBot.h"
 #include "engine/core/Backend.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/render/SdlGraphics.h"
 #include "engine/services/AssetKind.h"
 #include "engine/services/ImageDecoder.h"
 #include "engine/services/Manifest.h"
@@ -36,6 +51,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Save = std::map<std::string, nlohmann::json>;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -59,7 +75,8 @@ struct Child {
     rusage usage{};
     int status = 0;
 
-    explicit Child(const std::vector<std::string>& args) {
+    // `search`: look the program up on PATH.
+    explicit Child(const std::vector<std::string>& args, bool search = false) {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("no pipe");
         posix_spawn_file_actions_t fa;
@@ -70,7 +87,8 @@ struct Child {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        const int rc = search ? posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ)
+                              : posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
         if (rc != 0) {
@@ -79,6 +97,14 @@ struct Child {
         }
         out = fdopen(fds[0], "r");
     }
+    ~Child() {
+        if (out) {
+            kill(pid, SIGKILL);
+            finish();
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
     // The next line, or nothing at the end.
     std::optional<std::string> line() {
         char buf[4096];
@@ -87,6 +113,8 @@ struct Child {
         if (!s.empty() && s.back() == '\n') s.pop_back();
         return s;
     }
+    // Asks the child to end as a window's close would.
+    void stop() const { kill(pid, SIGTERM); }
     // Reads to the end and waits; true when it exited with 0.
     bool finish() {
         while (line()) {
@@ -97,111 +125,159 @@ struct Child {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     double peakMb() const { return static_cast<double>(usage.ru_maxrss) * 1024 / 1e6; }
+    double cpuSeconds() const {
+        auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        return s(usage.ru_utime) + s(usage.ru_stime);
+    }
 };
 
-// Process start of the game binary, headless on the fixed step, to the title
-// screen of a returning player (its start button focused and listening).
-std::optional<double> startToTitle() {
-    const std::string dir = tempDir();
-    {
-        engine::SqliteStore save(engine::SqliteStore::pathIn(dir));
-        std::vector<int> gates(20, -1);
-        gates[0] = 3;
-        gates[1] = 0;
-        save.set("gateList", gates);
-        save.set("curTutStep", 13);
+// A data folder holding a prepared save.
+struct DataDir {
+    std::string path = tempDir();
+    explicit DataDir(const Save& keys) {
+        engine::SqliteStore save(engine::SqliteStore::pathIn(path));
+        for (const auto& [key, value] : keys) save.set(key, value);
         save.flush();
     }
-    const std::string keys = dir + "/keys";
-    std::ofstream(keys) << "wait StartScene\n+1 down Back\n";
+    ~DataDir() { std::filesystem::remove_all(path); }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::string file = path + "/" + name;
+        std::ofstream(file) << text;
+        return file;
+    }
+};
+
+Save returningPlayer() {
+    std::vector<int> gates(20, -1);
+    gates[0] = 3;
+    gates[1] = 0;
+    return {{"gateList", gates}, {"curTutStep", 13}};
+}
+
+// The title, home's battle button, the map's newest gate and its Start, as
+// a player's remote presses them.
+const char* const kIntoNewestGate =
+    "wait StartScene\n+5 down Enter\n+2 up Enter\n"
+    "wait HomeScene\n+20 down Enter\n+2 up Enter\n"
+    "wait MapSceneTV\n+40 down Enter\n+2 up Enter\n+20 down Enter\n+2 up Enter\n"
+    "wait GameScene\n";
+
+// The game binary, headless, with a prepared save and keys.
+std::vector<std::string> gameArgs(const DataDir& dir, const std::string& keys, bool fixedStep, long frames) {
+    std::vector<std::string> args{binDir() + "/sanguo-gates", "--headless", "--data-dir", dir.path,
+                                  "--keys", keys, "--frames", std::to_string(frames)};
+    if (fixedStep) args.push_back("--fixed-step");
+    return args;
+}
+
+// Process start of the game binary, headless in real time, to the title
+// screen of a returning player (its start button focused and listening).
+std::optional<double> startToTitle() {
+    DataDir dir(returningPlayer());
+    const std::string keys = dir.write("keys", "wait StartScene\n");
     Samples runs;
     for (int i = 0; i < 7; ++i) {
         const auto t0 = Clock::now();
-        Child game({binDir() + "/sanguo-gates", "--headless", "--fixed-step", "--frames", "3000", "--data-dir", dir,
-                    "--keys", keys});
+        Child game(gameArgs(dir, keys, false, 3000));
         std::optional<double> at;
         while (auto l = game.line())
-            if (!at && l->find("screen StartScene") != std::string::npos) at = ms(t0, Clock::now());
-        if (!game.finish() || !at) {
+            if (l->find("screen StartScene") != std::string::npos) {
+                at = ms(t0, Clock::now());
+                game.stop();
+                break;
+            }
+        game.finish();
+        if (!at) {
             std::fprintf(stderr, "perf_report: the game did not reach its title screen\n");
-            std::filesystem::remove_all(dir);
             return std::nullopt;
         }
         runs.add(*at);
     }
-    std::filesystem::remove_all(dir);
     return runs.median();
 }
 
-// Megabytes of decoded pixels the pictures of these manifests hold.
-double pictureMb(const std::vector<engine::Manifest>& manifests) {
-    std::set<std::string> seen;
-    double bytes = 0;
-    for (const engine::Manifest& m : manifests)
-        for (const auto& e : m.entries()) {
-            if (!engine::isImage(e.kind) || !seen.insert(e.name).second) continue;
-            std::ifstream in(gametest::kAssets + "/" + engine::Manifest::pathOf(e.address), std::ios::binary);
-            std::string head(64, '\0');
-            in.read(head.data(), static_cast<std::streamsize>(head.size()));
-            if (const auto size = engine::ImageDecoder::headerSize(head)) bytes += 4.0 * size->first * size->second;
+// The map's Start to the battle's first frame, in real time: from the loading
+// screen, which the press shows on its own frame, to the battle shown, whose
+// first frame is the same turn of the loop.
+std::optional<double> startToBattle(const Save& save) {
+    DataDir dir(save);
+    const std::string keys = dir.write("keys", kIntoNewestGate);
+    Samples runs;
+    for (int i = 0; i < 5; ++i) {
+        Child game(gameArgs(dir, keys, false, 3000));
+        std::optional<Clock::time_point> pressed;
+        std::optional<double> at;
+        while (auto l = game.line()) {
+            if (l->find("screen LoadingScene") != std::string::npos) pressed = Clock::now();
+            if (pressed && l->find("screen GameScene") != std::string::npos) {
+                at = ms(*pressed, Clock::now());
+                game.stop();
+                break;
+            }
         }
-    return bytes / 1e6;
-}
-
-// The pages of the program and its libraries now in memory.
-double fileBackedMb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("RssFile:", 0) == 0) return std::atof(line.c_str() + 8) * 1024 / 1e6;
-    return 0;
-}
-
-// The child's side of battleChild(): a gate headless in the software
-// renderer, as the game runs it; prints its start and ends the battle.
-int battleChildMain(int gate, bool whole) {
-    engine::Options options;
-    options.headless = true;
-    options.fixedStep = true;
-    auto backend = std::make_unique<engine::SdlBackend>(options);
-    BattleRig rig(gate, std::move(backend), options);
-    if (!rig.scene()) return 1;
-    // The first frame drawn, as a window would.
-    const auto t0 = Clock::now();
-    rig.driver().app().draw();
-    std::printf("start %.3f\n", rig.startMs() + ms(t0, Clock::now()));
-    if (whole) {
-        std::printf("frames %ld\n", rig.playToEnd(5 * 60 * 60));
-    } else {
-        // What a battle cannot do without: its pictures and the common pack's, and the program's pages.
-        const double pictures = pictureMb(
-            {engine::Manifest::fromPack(Utils::assetList(), "common"), rig.context().collectBattleManifest(gate)});
-        std::printf("held %.1f %.1f\n", pictures, fileBackedMb());
+        game.finish();
+        if (!at) return std::nullopt;
+        runs.add(*at);
     }
-    std::fflush(stdout);
-    return 0;
+    return runs.median();
 }
 
-struct BattleRun {
-    double startMs = 0;
+// The game binary through the map into the newest gate and the whole battle,
+// played as the recorded replay plays (walk, stand and strike, the ultimate
+// on Enter; Enter on the result dialog leads home). Fixed step: the memory is
+// the same and the battle takes seconds, not minutes.
+struct GateMemory {
+    int gate = 0;
+    std::string loadout;
     double peakMb = 0;
-    double picturesMb = 0;  // decoded pixels of the pictures a battle holds
-    double programMb = 0;   // resident pages of the program and its libraries
+    bool ended = false;  // the battle reached its result and the way home
 };
 
-std::optional<BattleRun> battleChild(int gate, bool whole) {
-    Child child({binDir() + "/perf_report", "--battle", std::to_string(gate), whole ? "whole" : "start"});
-    BattleRun run;
-    bool started = false;
-    while (auto l = child.line())
-        if (l->rfind("start ", 0) == 0) {
-            run.startMs = std::atof(l->c_str() + 6);
-            started = true;
-        } else if (l->rfind("held ", 0) == 0) {
-            std::sscanf(l->c_str() + 5, "%lf %lf", &run.picturesMb, &run.programMb);
+std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::string& loadout) {
+    DataDir dir(save);
+    std::string script = kIntoNewestGate;
+    for (int i = 0; i < 420; ++i) script += "+30 down Right\n+40 up Right\n+60 down Enter\n+2 up Enter\n";
+    const std::string keys = dir.write("keys", script);
+    Child game(gameArgs(dir, keys, true, 70000));
+    bool inBattle = false;
+    GateMemory m{gate, loadout, 0, false};
+    while (auto l = game.line()) {
+        if (l->find("screen GameScene") != std::string::npos) inBattle = true;
+        if (inBattle && l->find("screen HomeScene") != std::string::npos) {
+            m.ended = true;
+            game.stop();
+            break;
         }
-    if (!child.finish() || !started) return std::nullopt;
-    run.peakMb = child.peakMb();
-    return run;
+    }
+    game.finish();
+    if (!inBattle) return std::nullopt;
+    m.peakMb = game.peakMb();
+    return m;
+}
+
+// The saves a player has at the start of each gate: the balance bot's, who
+// plays the twenty in order and spends between them.
+struct Loadouts {
+    std::vector<Save> saves;
+    std::vector<std::string> names;
+};
+
+Loadouts botLoadouts() {
+    Loadouts out;
+    gametest::GameHarness game(gametest::GameHarness::Setup().withSeed(1).withSave(BalanceBot::newPlayer()));
+    BalanceBot bot(game);
+    if (!bot.reachHome()) return out;
+    for (int g = 1; g <= 20; ++g) {
+        bot.shop();
+        out.saves.push_back(bot.savedKeys());
+        const BalanceBot::GateRun run = bot.playGate(g, BalanceBot::Style::Active);
+        out.names.push_back(run.loadout);
+        if (!bot.failure().empty()) break;
+        if (!run.won) bot.openNext(g);
+    }
+    return out;
 }
 
 struct Busiest {
@@ -262,19 +338,225 @@ Samples thousandUnits() {
     return times;
 }
 
-std::optional<double> drawRatio() {
-    Child bench({binDir() + "/render_bench"});
-    std::optional<double> ratio;
-    while (auto l = bench.line())
-        if (l->rfind("draw ratio: ", 0) == 0) ratio = std::atof(l->c_str() + 12);
-    if (!bench.finish()) return std::nullopt;
-    return ratio;
+// --- Drawing on OpenGL (the child's side, in a window of a display) ---
+
+// The battle tree drawn as the game draws it against the same geometry
+// calls sent from a bare loop; both timed from the frame's start to the last
+// call queued, the frame then presented untimed.
+struct Submission {
+    double engineMs = 0, bareMs = 0;
+    long calls = 0, quads = 0;
+};
+
+Submission submission(engine::Driver& driver, int repeats) {
+    auto& backend = static_cast<engine::SdlBackend&>(driver.app().backend());
+    std::vector<engine::SdlGraphics::SentCall> sent;
+    {
+        auto& g = static_cast<engine::SdlGraphics&>(backend.beginFrame());
+        g.recordInto(&sent);
+        engine::Sprite::render(driver.root(), g);
+        g.flush();
+        g.recordInto(nullptr);
+        backend.endFrame();
+    }
+    Submission s;
+    s.calls = backend.lastGeometryCalls();
+    s.quads = backend.lastQuads();
+    SDL_Renderer* r = backend.renderer();
+    Samples engineTimes, bareTimes;
+    for (int i = 0; i < repeats; ++i) {
+        {
+            auto& g = static_cast<engine::SdlGraphics&>(backend.beginFrame());
+            const auto t0 = Clock::now();
+            engine::Sprite::render(driver.root(), g);
+            g.flush();
+            engineTimes.add(ms(t0, Clock::now()));
+            backend.endFrame();
+        }
+        {
+            auto& g = static_cast<engine::SdlGraphics&>(backend.beginFrame());
+            const std::vector<int>& indices = g.quadIndices();
+            const auto t0 = Clock::now();
+            for (const auto& c : sent) {
+                SDL_RenderSetClipRect(r, c.clipped ? &c.clip : nullptr);
+                SDL_SetTextureBlendMode(c.tex, c.blend);
+                SDL_RenderGeometry(r, c.tex, c.verts.data(), static_cast<int>(c.verts.size()), indices.data(),
+                                   static_cast<int>(c.verts.size() / 4 * 6));
+            }
+            bareTimes.add(ms(t0, Clock::now()));
+            backend.endFrame();
+        }
+    }
+    s.engineMs = engineTimes.median();
+    s.bareMs = bareTimes.median();
+    return s;
+}
+
+void printSubmission(const char* what, const Submission& s) {
+    std::printf("gl %s %.4f %.4f %ld %ld\n", what, s.engineMs, s.bareMs, s.calls, s.quads);
+}
+
+std::unique_ptr<engine::Backend> openGlWindow(std::string& skip) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    engine::Options windowed;
+    auto backend = std::make_unique<engine::SdlBackend>(windowed);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(backend->renderer(), &info) != 0 || std::string(info.name) != "opengl") {
+        skip = std::string("the renderer is ") + (info.name ? info.name : "unknown") + ", not OpenGL";
+        return nullptr;
+    }
+    return backend;
+}
+
+int glChildMain(int busyGate, long busyFrame) {
+    // Frames are stepped without drawing; each figure draws the tree it reached.
+    engine::Options options;
+    options.headless = true;
+    try {
+        std::string skip;
+        {
+            auto backend = openGlWindow(skip);
+            if (!backend) {
+                std::printf("gl skip %s\n", skip.c_str());
+                return 0;
+            }
+            BattleRig rig(busyGate, std::move(backend), options);
+            if (!rig.scene()) return 1;
+            rig.playToEnd(busyFrame + 1);
+            std::printf("gl units %zu\n", rig.scene()->ObjectArr.size());
+            printSubmission("busiest", submission(rig.driver(), 30));
+        }
+        auto backend = openGlWindow(skip);
+        BattleRig rig(1, std::move(backend), options);
+        if (!rig.scene()) return 1;
+        printSubmission("loaded", submission(rig.driver(), 30));
+        rig.addFighters(200);
+        rig.driver().step(120);
+        printSubmission("200", submission(rig.driver(), 30));
+        rig.addFighters(800);
+        rig.driver().step(120);
+        printSubmission("1000", submission(rig.driver(), 20));
+    } catch (const std::exception& e) {
+        std::printf("gl skip %s\n", e.what());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// An Xvfb of our own, on the display number it picks, while no display is given.
+struct OwnDisplay {
+    std::unique_ptr<Child> server;
+    std::string name;
+    OwnDisplay() {
+        try {
+            server = std::make_unique<Child>(
+                std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
+                true);
+        } catch (const std::exception&) {
+            return;
+        }
+        // Its warnings share the pipe: the display number is the line of digits alone.
+        for (int i = 0; i < 100; ++i) {
+            const auto l = server->line();
+            if (!l) break;
+            if (!l->empty() && std::all_of(l->begin(), l->end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+                name = ":" + *l;
+                break;
+            }
+        }
+    }
+    ~OwnDisplay() {
+        if (server) {
+            server->stop();
+            server->finish();
+        }
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+};
+
+struct GlRun {
+    std::map<std::string, Submission> got;
+    std::string skip;
+    std::size_t units = 0;
+    bool ok = false;
+};
+
+GlRun glChild(const Busiest& busiest) {
+    GlRun run;
+    Child child({binDir() + "/perf_report", "--gl", std::to_string(busiest.gate), std::to_string(busiest.frame)});
+    while (auto l = child.line()) {
+        std::istringstream in(*l);
+        std::string tag, what;
+        in >> tag >> what;
+        if (tag != "gl") continue;
+        if (what == "skip") {
+            std::getline(in, run.skip);
+            if (!run.skip.empty() && run.skip[0] == ' ') run.skip.erase(0, 1);
+        } else if (what == "units") {
+            in >> run.units;
+        } else {
+            Submission s;
+            in >> s.engineMs >> s.bareMs >> s.calls >> s.quads;
+            run.got[what] = s;
+        }
+    }
+    run.ok = child.finish();
+    return run;
+}
+
+void drawingFigures(const Busiest& busiest) {
+    const char* display = std::getenv("DISPLAY");
+    const bool given = display && *display;
+    GlRun run;
+    bool own = false;
+    // An Xvfb of our own; a second one if the first could not be reached
+    // (another may have taken its number meanwhile).
+    for (int attempt = 0; attempt < (given ? 1 : 2); ++attempt) {
+        std::unique_ptr<OwnDisplay> server;
+        if (!given) {
+            server = std::make_unique<OwnDisplay>();
+            if (server->name.empty()) {
+                std::printf("drawing on OpenGL: skipped (no display and no Xvfb to start)\n");
+                return;
+            }
+            setenv("DISPLAY", server->name.c_str(), 1);
+            own = true;
+        }
+        run = glChild(busiest);
+        if (!given) unsetenv("DISPLAY");
+        if (run.skip.empty()) break;
+    }
+    if (!run.skip.empty()) {
+        std::printf("drawing on OpenGL: skipped (%s)\n", run.skip.c_str());
+        return;
+    }
+    std::map<std::string, Submission>& got = run.got;
+    if (!run.ok || got.size() < 4) {
+        std::fprintf(stderr, "perf_report: the OpenGL figures could not be measured\n");
+        return;
+    }
+    const std::size_t units = run.units;
+    const Submission& b = got["busiest"];
+    std::printf("busiest battle frame on OpenGL: gate %d, frame %ld, %zu units, %ld quads%s\n", busiest.gate,
+                busiest.frame, units, b.quads, own ? " (Xvfb, Mesa)" : "");
+    figure("draw calls in the busiest battle frame", static_cast<double>(b.calls), "calls", "40 or fewer");
+    auto ratio = [&](const char* key, const char* name, const char* goal) {
+        const Submission& s = got[key];
+        const double r = s.bareMs > 0 ? s.engineMs / s.bareMs : 0;
+        std::printf("%s: the engine %.3f ms, the bare loop %.3f ms (x%.2f), %ld calls, %ld quads\n", name,
+                    s.engineMs, s.bareMs, r, s.calls, s.quads);
+        if (goal) figure(name, r, "x the bare loop", goal);
+    };
+    ratio("loaded", "draw submission of gate 1 as loaded", "1.5 or less");
+    ratio("200", "draw submission with 200 fighters", nullptr);
+    ratio("1000", "draw submission with 1000 fighters", "2 or less");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--battle") return battleChildMain(std::atoi(argv[2]), std::string(argv[3]) == "whole");
+    if (argc == 4 && std::string(argv[1]) == "--gl") return glChildMain(std::atoi(argv[2]), std::atol(argv[3]));
     if (!gametest::havePacks()) {
         std::fprintf(stderr, "perf_report: no generated packs in %s\n", gametest::kAssets.c_str());
         return 1;
@@ -285,23 +567,41 @@ int main(int argc, char** argv) {
         ok = false;
     };
 
-    if (auto t = startToTitle()) figure("start to title", *t, "ms", "250"); else fail("start to title");
+    if (auto t = startToTitle()) figure("start to title, real time", *t, "ms", "200"); else fail("start to title");
 
-    Samples starts;
-    std::optional<double> peak;
-    BattleRun held;
-    for (int i = 0; i < 5; ++i)
-        if (auto run = battleChild(1, i == 0)) {
-            starts.add(run->startMs);
-            if (i == 0) peak = run->peakMb;
-            if (i == 1) held = *run;
+    const Loadouts loadouts = botLoadouts();
+    if (loadouts.saves.size() < 20) fail("the balance bot's loadouts");
+    std::optional<GateMemory> worst;
+    std::string perGate;
+    for (std::size_t i = 0; i < loadouts.saves.size(); ++i) {
+        const int gate = static_cast<int>(i) + 1;
+        const auto m = battleMemory(gate, loadouts.saves[i], loadouts.names[i]);
+        if (!m) {
+            std::fprintf(stderr, "perf_report: gate %d did not start in the game binary\n", gate);
+            ok = false;
+            continue;
         }
-    if (starts.size()) figure("start to battle", starts.median(), "ms", "150"); else fail("start to battle");
-    if (peak) {
-        figure("peak memory of a whole battle", *peak, "MB", "under 120");
-        std::printf("held through a battle: pictures %.0f MB (gate 1's and the common pack's, decoded), "
-                    "program and libraries %.0f MB\n",
-                    held.picturesMb, held.programMb);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s%d %.0f%s", perGate.empty() ? "" : ", ", gate, m->peakMb,
+                      m->ended ? "" : " (undecided)");
+        perGate += buf;
+        if (!worst || m->peakMb > worst->peakMb) worst = m;
+    }
+
+    if (!loadouts.saves.empty()) {
+        if (auto t = startToBattle(loadouts.saves[0])) figure("map Start to gate 1's first frame, real time", *t, "ms", "150");
+        else fail("map Start to gate 1");
+    }
+    if (worst) {
+        if (auto t = startToBattle(loadouts.saves[static_cast<std::size_t>(worst->gate - 1)])) {
+            std::printf("the heaviest gate: %d, carrying %s\n", worst->gate, worst->loadout.c_str());
+            figure("map Start to the heaviest gate's first frame, real time", *t, "ms", "150");
+        } else {
+            fail("map Start to the heaviest gate");
+        }
+        std::printf("peak memory by gate, MB: %s\n", perGate.c_str());
+        std::printf("the worst: gate %d, carrying %s\n", worst->gate, worst->loadout.c_str());
+        figure("peak memory of a whole battle, the worst gate", worst->peakMb, "MB", "under 120");
     } else {
         fail("peak memory");
     }
@@ -320,6 +620,11 @@ int main(int argc, char** argv) {
     const Samples units = thousandUnits();
     if (units.size()) figure("1000 units logic per frame", units.median(), "ms", "under 2"); else fail("1000 units");
 
-    if (auto r = drawRatio()) figure("draw ratio", *r, "", "1.2 or less"); else fail("draw ratio");
+    if (busiest.frame >= 0) drawingFigures(busiest);
+
+    const bench::HeadlessRun drawn = bench::runHeadless(true, true, 600);
+    figure("headless frames per CPU second, every frame drawn", drawn.perCpuSecond(), "frames/s", "60 or more");
+    const bench::HeadlessRun updated = bench::runHeadless(true, false, 3600);
+    std::printf("headless frames per CPU second, only updated: %.0f\n", updated.perCpuSecond());
     return ok ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Bitmap.h"
 #include "engine/core/Graphics.h"
@@ -52,6 +55,24 @@ public:
         Bitmap bitmap(width, height);
         write(bitmap.pixels.data(), static_cast<std::size_t>(width) * 4, false);
         return createTexture(bitmap);
+    }
+    // Several such textures at once: made and finished on the calling thread,
+    // their pixels written between by write(i, ...) for each, which `spread`
+    // runs (it may run them on several threads at once and returns when all
+    // are done). `write` must not throw: it keeps its own errors.
+    using PixelWriterAt = std::function<void(std::size_t i, std::uint8_t* pixels, std::size_t pitch, bool bgra)>;
+    using Spread = std::function<void(std::size_t n, const std::function<void(std::size_t i)>& each)>;
+    virtual std::vector<std::shared_ptr<Texture>> createTextures(const std::vector<std::pair<int, int>>& sizes,
+                                                                 const PixelWriterAt& write, const Spread& spread) {
+        std::vector<Bitmap> bitmaps;
+        for (const auto& [w, h] : sizes) bitmaps.emplace_back(std::max(0, w), std::max(0, h));
+        spread(sizes.size(), [&](std::size_t i) {
+            if (bitmaps[i].width > 0 && bitmaps[i].height > 0)
+                write(i, bitmaps[i].pixels.data(), static_cast<std::size_t>(bitmaps[i].width) * 4, false);
+        });
+        std::vector<std::shared_ptr<Texture>> out;
+        for (const Bitmap& b : bitmaps) out.push_back(createTexture(b));
+        return out;
     }
     // An empty (transparent) texture that can be drawn into.
     virtual std::shared_ptr<Texture> createTexture(int width, int height) {

@@ -5,9 +5,13 @@
 #include <malloc.h>
 #endif
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -333,38 +337,133 @@ std::shared_ptr<Texture> SdlBackend::createTexture(const Bitmap& bitmap) {
 }
 
 std::shared_ptr<Texture> SdlBackend::createTexture(int width, int height, const PixelWriter& write) {
+    std::exception_ptr failed;
+    auto made = createTextures(
+        {{width, height}},
+        [&](std::size_t, std::uint8_t* pixels, std::size_t pitch, bool bgra) {
+            try {
+                write(pixels, pitch, bgra);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        },
+        [](std::size_t n, const std::function<void(std::size_t)>& each) {
+            for (std::size_t i = 0; i < n; ++i) each(i);
+        });
+    if (failed) std::rethrow_exception(failed);
+    return made.front();
+}
+
+std::vector<std::shared_ptr<Texture>> SdlBackend::createTextures(const std::vector<std::pair<int, int>>& sizes,
+                                                                 const PixelWriterAt& write, const Spread& spread) {
     // The boxes are little-endian: the texture's pixels are B, G, R, A bytes.
     static_assert(kFormat == SDL_PIXELFORMAT_BGRA32, "textures are written as B, G, R, A");
-    if (width <= 0 || height <= 0) return std::make_shared<SdlTexture>(ctx_, nullptr, 0, 0, false);
     ctx_->flushPending();
     // The software renderer's texture is a surface in memory: the pixels are
     // written straight into it. A GPU keeps a streaming texture's pixels
     // twice, so there a static one takes them from a copy.
     const bool direct = ctx_->software;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                       width, height);
-    if (!t) throw sdlError("cannot make a texture of " + std::to_string(width) + "x" + std::to_string(height));
-    void* into = nullptr;
-    int pitch = 0;
-    try {
-        if (direct && SDL_LockTexture(t, nullptr, &into, &pitch) == 0) {
-            struct Unlock {
-                SDL_Texture* t;
-                ~Unlock() { SDL_UnlockTexture(t); }
-            } unlock{t};
-            write(static_cast<std::uint8_t*>(into), static_cast<std::size_t>(pitch), true);
-        } else {
-            std::vector<std::uint8_t> copy(static_cast<std::size_t>(width) * height * 4);
-            write(copy.data(), static_cast<std::size_t>(width) * 4, true);
-            SDL_UpdateTexture(t, nullptr, copy.data(), width * 4);
+    struct Open {
+        SDL_Texture* t = nullptr;
+        std::uint8_t* pixels = nullptr;
+        std::size_t pitch = 0;
+        bool locked = false;
+        // Not cleared: every byte is written, and its pages are first
+        // touched by the writer's thread, not this one.
+        std::unique_ptr<std::uint8_t[]> copy;
+    };
+    std::vector<Open> open(sizes.size());
+    auto release = [&] {
+        for (Open& o : open) {
+            if (o.locked) SDL_UnlockTexture(o.t);
+            if (o.t) SDL_DestroyTexture(o.t);
         }
-    } catch (...) {
-        SDL_DestroyTexture(t);
-        throw;
+    };
+    // Made and locked here, one after another (SDL clears each texture's
+    // fresh memory), while the ones made already are written: with several
+    // pictures the writing is spread from a thread of its own, each writer
+    // waiting for its texture.
+    std::mutex mutex;
+    std::condition_variable madeOne;
+    std::size_t made = 0;
+    bool stopped = false;
+    auto writeAll = [&] {
+        spread(sizes.size(), [&](std::size_t i) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                madeOne.wait(lock, [&] { return made > i || stopped; });
+                if (made <= i) return;
+            }
+            if (open[i].pixels) write(i, open[i].pixels, open[i].pitch, true);
+        });
+    };
+    std::thread writer;
+    if (sizes.size() > 1) writer = std::thread(writeAll);
+    auto finishWriting = [&](bool stop) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = stop;
+        }
+        madeOne.notify_all();
+        if (writer.joinable()) writer.join();
+    };
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto [w, h] = sizes[i];
+        Open& o = open[i];
+        if (w > 0 && h > 0) {
+            o.t = SDL_CreateTexture(renderer_, kFormat,
+                                    direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+            if (!o.t) {
+                const std::string error = SDL_GetError();
+                finishWriting(true);
+                release();
+                throw std::runtime_error("cannot make a texture of " + std::to_string(w) + "x" + std::to_string(h) +
+                                         ": " + error);
+            }
+            void* into = nullptr;
+            int pitch = 0;
+            if (direct && SDL_LockTexture(o.t, nullptr, &into, &pitch) == 0) {
+                o.locked = true;
+                o.pixels = static_cast<std::uint8_t*>(into);
+                o.pitch = static_cast<std::size_t>(pitch);
+            } else {
+                o.copy.reset(new std::uint8_t[static_cast<std::size_t>(w) * h * 4]);
+                o.pixels = o.copy.get();
+                o.pitch = static_cast<std::size_t>(w) * 4;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            made = i + 1;
+        }
+        madeOne.notify_all();
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (!ctx_->software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(ctx_, t, width, height, false);
+    if (writer.joinable()) {
+        finishWriting(false);
+    } else {
+        writeAll();
+    }
+    std::vector<std::shared_ptr<Texture>> out;
+    out.reserve(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        Open& o = open[i];
+        if (!o.t) {
+            out.push_back(std::make_shared<SdlTexture>(ctx_, nullptr, 0, 0, false));
+            continue;
+        }
+        if (o.locked) {
+            SDL_UnlockTexture(o.t);
+            o.locked = false;
+        } else {
+            SDL_UpdateTexture(o.t, nullptr, o.copy.get(), sizes[i].first * 4);
+            o.copy.reset();
+        }
+        SDL_SetTextureBlendMode(o.t, SDL_BLENDMODE_BLEND);
+        if (!ctx_->software) SDL_SetTextureScaleMode(o.t, SDL_ScaleModeLinear);
+        out.push_back(std::make_shared<SdlTexture>(ctx_, o.t, sizes[i].first, sizes[i].second, false));
+        o.t = nullptr;
+    }
+    return out;
 }
 
 std::shared_ptr<Texture> SdlBackend::createTexture(int width, int height) {

@@ -36,6 +36,8 @@ public:
     std::shared_ptr<Texture> createTexture(const Bitmap& bitmap) override;
     std::shared_ptr<Texture> createTexture(int width, int height) override;
     std::shared_ptr<Texture> createTexture(int width, int height, const PixelWriter& write) override;
+    std::vector<std::shared_ptr<Texture>> createTextures(const std::vector<std::pair<int, int>>& sizes,
+                                                         const PixelWriterAt& write, const Spread& spread) override;
     std::unique_ptr<Graphics> drawInto(const std::shared_ptr<Texture>& target) override;
     bool screenshot(const std::string& path, std::string& error) override;
 

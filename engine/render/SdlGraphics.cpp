@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -112,7 +113,7 @@ bool SdlGraphics::prepareBatch(SDL_Texture* tex) {
     const bool sameClip = clipped_ == batchClipped_ &&
                           (!clipped_ || (clip_.x == batchClip_.x && clip_.y == batchClip_.y &&
                                          clip_.w == batchClip_.w && clip_.h == batchClip_.h));
-    if (used_ > 0 && (tex != batchTex_ || blend != batchBlend_ || !sameClip)) flush();
+    if (tex != batchTex_ || blend != batchBlend_ || !sameClip) into_ = SIZE_MAX;
     if (ctx_->pending && ctx_->pending != this) ctx_->pending->flush();
     batchTex_ = tex;
     batchBlend_ = blend;
@@ -129,50 +130,76 @@ inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u
     const Matrix& m = matrix();
     if (m.b == 0 && m.c == 0 && m.a >= 0 && m.d >= 0) {
         // Unturned, unflipped: two corners give all four.
-        if (room_ - used_ < 4) growVertices(4);
-        SDL_Vertex* out = verts_.data() + used_;
         const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, ay0 = m.d * y0 + m.ty, ay1 = m.d * y1 + m.ty;
-        out[0] = SDL_Vertex{{ax0, ay0}, c, {u0, v0}};
-        out[1] = SDL_Vertex{{ax1, ay0}, c, {u1, v0}};
-        out[2] = SDL_Vertex{{ax1, ay1}, c, {u1, v1}};
-        out[3] = SDL_Vertex{{ax0, ay1}, c, {u0, v1}};
-        used_ += 4;
-        ++quads_;
+        const SDL_Vertex v[4] = {SDL_Vertex{{ax0, ay0}, c, {u0, v0}}, SDL_Vertex{{ax1, ay0}, c, {u1, v0}},
+                                 SDL_Vertex{{ax1, ay1}, c, {u1, v1}}, SDL_Vertex{{ax0, ay1}, c, {u0, v1}}};
+        queueQuad(v, std::min(ax0, ax1), std::min(ay0, ay1), std::max(ax0, ax1), std::max(ay0, ay1));
         return;
     }
     if (ctx_->software && (m.b != 0 || m.c != 0 || m.a < 0 || m.d < 0) && copyTurned(x0, y0, x1, y1, u0, v0, u1, v1, c))
         return;
-    if (room_ - used_ < 4) growVertices(4);
-    SDL_Vertex* out = verts_.data() + used_;
-    const Matrix mm = m;  // a copy the vertex stores cannot alias
-    auto vert = [&](SDL_Vertex& o, float x, float y, float u, float v) {
-        o = SDL_Vertex{{mm.a * x + mm.c * y + mm.tx, mm.b * x + mm.d * y + mm.ty}, c, {u, v}};
+    auto vert = [&m, c](float x, float y, float u, float v) {
+        return SDL_Vertex{{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}, c, {u, v}};
     };
-    vert(out[0], x0, y0, u0, v0);
-    vert(out[1], x1, y0, u1, v0);
-    vert(out[2], x1, y1, u1, v1);
-    vert(out[3], x0, y1, u0, v1);
-    used_ += 4;
-    ++quads_;
+    const SDL_Vertex v[4] = {vert(x0, y0, u0, v0), vert(x1, y0, u1, v0), vert(x1, y1, u1, v1), vert(x0, y1, u0, v1)};
+    float bx0 = v[0].position.x, bx1 = bx0, by0 = v[0].position.y, by1 = by0;
+    for (int i = 1; i < 4; ++i) {
+        bx0 = std::min(bx0, v[i].position.x);
+        bx1 = std::max(bx1, v[i].position.x);
+        by0 = std::min(by0, v[i].position.y);
+        by1 = std::max(by1, v[i].position.y);
+    }
+    queueQuad(v, bx0, by0, bx1, by1);
 }
 
-void SdlGraphics::growVertices(std::size_t n) {
-    const std::size_t size = std::max({verts_.size() * 2, used_ + n, std::size_t{1024}});
-    verts_.resize(size);
-    room_ = size;
-    // Quad q is the two triangles (4q, 4q+1, 4q+2) and (4q, 4q+2, 4q+3).
-    std::size_t q = indices_.size() / 6;
-    indices_.resize(size / 4 * 6);
-    for (; q < size / 4; ++q) {
-        const int base = static_cast<int>(q * 4);
-        int* i = indices_.data() + q * 6;
-        i[0] = base;
-        i[1] = base + 1;
-        i[2] = base + 2;
-        i[3] = base;
-        i[4] = base + 2;
-        i[5] = base + 3;
+void SdlGraphics::queueQuad(const SDL_Vertex (&v)[4], float x0, float y0, float x1, float y1) {
+    // Two pixels to spare each way: the rounding to pixels and what the
+    // rasteriser or the filtering touches past the edge.
+    x0 -= 2;
+    y0 -= 2;
+    x1 += 2;
+    y1 += 2;
+    std::size_t at = into_;
+    if (at == SIZE_MAX || at + 1 != batchCount_) {
+        // Back through the batches for one of this state, as long as none
+        // between covers any pixel of the quad.
+        at = SIZE_MAX;
+        const std::size_t stop = batchCount_ - std::min(batchCount_, lookBack_);
+        for (std::size_t k = batchCount_; k-- > stop;) {
+            const Batch& b = batches_[k];
+            if (b.tex == batchTex_ && b.blend == batchBlend_ && b.clipped == batchClipped_ &&
+                (!b.clipped || (b.clip.x == batchClip_.x && b.clip.y == batchClip_.y && b.clip.w == batchClip_.w &&
+                                b.clip.h == batchClip_.h))) {
+                at = k;
+                break;
+            }
+            if (x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1) break;
+        }
+        if (at == SIZE_MAX) {
+            if (batches_.size() == batchCount_) batches_.emplace_back();
+            Batch& b = batches_[batchCount_];
+            b.tex = batchTex_;
+            b.blend = batchBlend_;
+            b.clipped = batchClipped_;
+            b.clip = batchClip_;
+            b.verts.clear();
+            b.x0 = x0;
+            b.y0 = y0;
+            b.x1 = x1;
+            b.y1 = y1;
+            at = batchCount_++;
+        }
+        into_ = at;
     }
+    Batch& b = batches_[at];
+    const std::size_t n = b.verts.size();
+    b.verts.resize(n + 4);
+    std::memcpy(static_cast<void*>(b.verts.data() + n), v, sizeof v);
+    b.x0 = std::min(b.x0, x0);
+    b.y0 = std::min(b.y0, y0);
+    b.x1 = std::max(b.x1, x1);
+    b.y1 = std::max(b.y1, y1);
+    ++quads_;
 }
 
 bool SdlGraphics::copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -332,18 +359,30 @@ void SdlGraphics::drawPattern(const Texture& tex, float dx, float dy, float w, f
 }
 
 void SdlGraphics::flush() {
-    if (used_ == 0) return;
+    if (batchCount_ == 0) return;
     if (ctx_->pending == this) ctx_->pending = nullptr;
     SDL_Renderer* r = ctx_->renderer;
-    if (r) {
-        ctx_->bindTarget(target_);
-        SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
-        SDL_SetTextureBlendMode(batchTex_, batchBlend_);
-        SDL_RenderGeometry(r, batchTex_, verts_.data(), static_cast<int>(used_), indices_.data(),
-                           static_cast<int>(used_ / 4 * 6));
-        ++calls_;
+    for (std::size_t k = 0; k < batchCount_; ++k) {
+        Batch& b = batches_[k];
+        if (r && !b.verts.empty()) {
+            const std::size_t quads = b.verts.size() / 4;
+            // Quad q is the two triangles (4q, 4q+1, 4q+2) and (4q, 4q+2, 4q+3).
+            for (std::size_t q = indices_.size() / 6; q < quads; ++q) {
+                const int base = static_cast<int>(q * 4);
+                indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+            ctx_->bindTarget(target_);
+            SDL_RenderSetClipRect(r, b.clipped ? &b.clip : nullptr);
+            SDL_SetTextureBlendMode(b.tex, b.blend);
+            SDL_RenderGeometry(r, b.tex, b.verts.data(), static_cast<int>(b.verts.size()), indices_.data(),
+                               static_cast<int>(quads * 6));
+            ++calls_;
+            if (record_) record_->push_back(b);
+        }
+        b.verts.clear();
     }
-    used_ = 0;
+    batchCount_ = 0;
+    into_ = SIZE_MAX;
 }
 
 }  // namespace engine

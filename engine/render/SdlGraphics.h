@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,9 +12,11 @@
 namespace engine {
 
 // Graphics on an SDL renderer: every picture is a textured quad sent through
-// SDL_RenderGeometry with the full affine transform; consecutive quads of one
-// texture, blend mode and clip go out as one call. Draws into the window (or
-// memory surface) when target is null, else into that render target.
+// SDL_RenderGeometry with the full affine transform. Quads of one texture,
+// blend mode and clip go out as one call: a quad joins the latest such batch
+// unless a batch drawn after it covers any of its pixels, so what each pixel
+// shows is drawn in the order given. Draws into the window (or memory
+// surface) when target is null, else into that render target.
 class SdlGraphics : public Graphics {
 public:
     SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
@@ -28,11 +31,27 @@ public:
 
     // Starts a new frame on a target of this size: one identity state, counts at 0.
     void restart(int width, int height);
-    // Sends the waiting batch to SDL.
+    // Sends the waiting batches to SDL.
     void flush();
     // SDL_RenderGeometry calls and quads since construction.
     long geometryCalls() const { return calls_; }
     long quads() const { return quads_; }
+
+    // A geometry call as sent to SDL, kept while a record is attached (the
+    // benchmarks send the same calls again from a bare loop).
+    struct SentCall {
+        SDL_Texture* tex = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+        std::vector<SDL_Vertex> verts;
+    };
+    void recordInto(std::vector<SentCall>* record) { record_ = record; }
+    // The quads' index pattern, as long as the largest call has needed.
+    const std::vector<int>& quadIndices() const { return indices_; }
+    // Off: every change of texture, blend or clip starts a call, in the
+    // order given (for tests that compare the two).
+    void joinEarlierCalls(bool on) { lookBack_ = on ? kLookBack : 0; }
     int targetWidth() const { return w_; }
     int targetHeight() const { return h_; }
 
@@ -49,6 +68,9 @@ private:
     }
     bool prepareBatch(SDL_Texture* tex);
     void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
+    // Puts a quad's four vertices, which lie in the box given, in the batch
+    // it may join, or a new one.
+    void queueQuad(const SDL_Vertex (&v)[4], float x0, float y0, float x1, float y1);
     bool copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     SDL_BlendMode sdlBlend(BlendMode mode) const;
 
@@ -56,15 +78,25 @@ private:
     SDL_Texture* target_;
     int w_, h_;
     std::shared_ptr<Texture> keep_;
-    // Grows the vertex store for n more vertices (and the index pattern with it).
-    void growVertices(std::size_t n);
 
-    // The waiting batch: vertices in use are the first used_ of verts_. Every
-    // quad's indices follow one pattern, so indices_ is written only on growth.
-    std::vector<SDL_Vertex> verts_;
-    std::size_t room_ = 0;  // verts_.size()
-    std::size_t used_ = 0;
+    // A batch waiting to be sent: its state, its quads' vertices and the box
+    // (two pixels to spare each way) that they cover.
+    struct Batch : SentCall {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // How many batches back a quad looks for one of its own state.
+    static constexpr std::size_t kLookBack = 16;
+    std::size_t lookBack_ = kLookBack;
+    // The batches in use are the first batchCount_ (their vertex memory is
+    // kept from frame to frame).
+    std::vector<Batch> batches_;
+    std::size_t batchCount_ = 0;
+    // The batch the current state's quads went to last; with none after it,
+    // the next quad of that state joins it at once.
+    std::size_t into_ = SIZE_MAX;
+    // Every quad's indices follow one pattern, written as far as the largest batch needs.
     std::vector<int> indices_;
+    // The current state, as the next quad takes it.
     SDL_Texture* batchTex_ = nullptr;
     // The blend mode batchBlend_ came from, and whether the batch fields
     // match the current clip (so an unchanged draw skips the comparisons).
@@ -93,6 +125,7 @@ private:
     float lastIw_ = 0, lastIh_ = 0;  // its texel steps
     unsigned long generation_ = 0;
     long calls_ = 0, quads_ = 0;
+    std::vector<SentCall>* record_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,10 @@
 #include "engine/services/ImageDecoder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -161,6 +166,94 @@ std::shared_ptr<Texture> ImageDecoder::decodeTexture(const std::string& name, co
     return backend.createTexture(s->w, s->h, [&name, &s](std::uint8_t* pixels, std::size_t pitch, bool bgra) {
         writeSurface(name, s.get(), pixels, pitch, bgra);
     });
+}
+
+namespace {
+
+// Runs each(slot, i) for i below n on up to `threads` threads, this one as
+// slot 0; returns when all are done.
+void spreadOver(std::size_t threads, std::size_t n, const std::function<void(std::size_t, std::size_t)>& each) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&](std::size_t slot) {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) each(slot, i);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t slot = 1; slot < std::min(threads, n); ++slot) helpers.emplace_back(work, slot);
+    work(0);
+    for (std::thread& t : helpers) t.join();
+}
+
+}  // namespace
+
+std::vector<ImageDecoder::Decoded> ImageDecoder::decodeTextures(const std::vector<Picture>& pictures, Backend& backend,
+                                                                std::vector<PngReader::Buffer>& scratch) {
+    std::vector<Decoded> out(pictures.size());
+    // Pictures whose header gives their size are spread; the rest (and one
+    // too large) go one by one, as decodeTexture() takes them.
+    std::vector<std::size_t> spread;
+    std::vector<std::pair<int, int>> sizes;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& p = pictures[i];
+        const auto size = headerSize(*p.bytes);
+        if (size && size->first > 0 && size->second > 0 && size->first <= kMaxSide && size->second <= kMaxSide) {
+            spread.push_back(i);
+            sizes.emplace_back(static_cast<int>(size->first), static_cast<int>(size->second));
+            continue;
+        }
+        try {
+            if (scratch.empty()) scratch.resize(1);
+            out[i].texture = decodeTexture(p.name, *p.bytes, backend, scratch[0]);
+        } catch (const std::exception& e) {
+            out[i].error = e.what();
+        }
+    }
+    if (spread.empty()) return out;
+    // The largest first: one picture is one thread's work, and the last to
+    // start would otherwise end the turn.
+    std::vector<std::size_t> order(spread.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto pixels = [&](std::size_t k) { return static_cast<long>(sizes[k].first) * sizes[k].second; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pixels(a) > pixels(b); });
+    {
+        std::vector<std::size_t> sortedSpread;
+        std::vector<std::pair<int, int>> sortedSizes;
+        for (std::size_t k : order) {
+            sortedSpread.push_back(spread[k]);
+            sortedSizes.push_back(sizes[k]);
+        }
+        spread.swap(sortedSpread);
+        sizes.swap(sortedSizes);
+    }
+    const std::size_t threads = std::min<std::size_t>(kThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (scratch.size() < threads) scratch.resize(threads);
+    // Which thread runs a writer: the slot of its buffer.
+    thread_local std::size_t slot = 0;
+    auto write = [&](std::size_t k, std::uint8_t* pixels, std::size_t pitch, bool bgra) {
+        const Picture& p = pictures[spread[k]];
+        try {
+            if (auto png = openPng(p.name, *p.bytes, scratch[slot])) {
+                if (png->width() != sizes[k].first || png->height() != sizes[k].second)
+                    throw std::runtime_error("image \"" + p.name + "\" is not of the size its header gives");
+                png->read(pixels, pitch, bgra);
+                return;
+            }
+            const Surface s = loadWithSdl(p.name, *p.bytes);
+            if (s->w != sizes[k].first || s->h != sizes[k].second)
+                throw std::runtime_error("image \"" + p.name + "\" is not of the size its header gives");
+            writeSurface(p.name, s.get(), pixels, pitch, bgra);
+        } catch (const std::exception& e) {
+            out[spread[k]].error = e.what();
+        }
+    };
+    auto textures = backend.createTextures(sizes, write, [&](std::size_t n, const std::function<void(std::size_t)>& each) {
+        spreadOver(threads, n, [&](std::size_t s, std::size_t i) {
+            slot = s;
+            each(i);
+        });
+    });
+    for (std::size_t k = 0; k < spread.size(); ++k)
+        if (out[spread[k]].error.empty()) out[spread[k]].texture = std::move(textures[k]);
+    return out;
 }
 
 }  // namespace engine

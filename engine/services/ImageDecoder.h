@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Backend.h"
 #include "engine/core/Bitmap.h"
@@ -29,6 +30,22 @@ public:
     // from picture to picture. Throws as decode() does.
     static std::shared_ptr<Texture> decodeTexture(const std::string& name, const std::string& bytes,
                                                   Backend& backend, PngReader::Buffer& scratch);
+
+    // Several pictures at once, the largest first, decoded on up to kThreads
+    // threads (no more than the machine has) into textures made on this
+    // thread; in order, each a texture or the error that names its picture.
+    // `scratch` holds a buffer for each thread, kept from call to call.
+    struct Picture {
+        std::string name;
+        const std::string* bytes = nullptr;
+    };
+    struct Decoded {
+        std::shared_ptr<Texture> texture;
+        std::string error;
+    };
+    static constexpr std::size_t kThreads = 8;
+    static std::vector<Decoded> decodeTextures(const std::vector<Picture>& pictures, Backend& backend,
+                                               std::vector<PngReader::Buffer>& scratch);
 
     // Width and height as the file's header gives them (PNG, JPEG, GIF, WebP,
     // BMP), or nothing for another format or a header too short to tell.

@@ -13,7 +13,9 @@ namespace engine {
 
 // Loads a manifest into a new pack over the next turns of the app's loop.
 // Progress counts bytes (the listed sizes); entries that share an asset name
-// are loaded once and counted once. Completion and progress always come on
+// are loaded once and counted once. A turn takes entries until their work
+// (a picture's decoded pixels, another file's bytes) reaches kWorkPerTurn,
+// and decodes its pictures on several threads. Completion and progress always come on
 // later turns, never inside load(). A file that fails is reported to `error`
 // with its name, the rest still loads, and the pack is then not completed.
 class Loader {
@@ -30,8 +32,10 @@ public:
     // Nothing is delivered once owner is cut (and the half-loaded pack is dropped).
     void load(Scope& owner, const Manifest& manifest, Callbacks callbacks) const;
 
-    // Bytes read per turn before the next progress report (at least one file).
-    static constexpr std::int64_t kBytesPerTurn = 4 << 20;
+    // Work taken per turn before the next progress report (at least one file):
+    // 16 Mpixel of pictures, so the menu pack loads in one turn and a battle
+    // in two, each turn a frame of the loading screen.
+    static constexpr std::int64_t kWorkPerTurn = 64 << 20;
 
 private:
     std::string folder_;

@@ -1,6 +1,7 @@
 #include "engine/services/PngReader.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -17,16 +19,6 @@ namespace {
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-libdeflate_decompressor* decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
-    if (!d) throw std::bad_alloc();
-    return d.get();
 }
 
 std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -197,45 +189,92 @@ std::optional<PngReader> PngReader::open(const std::string& name, const std::str
     if (idat.empty()) png.fail("no pixel data");
     if (png.palette_ && png.paletteSize_ == 0) png.fail("no palette");
 
-    const std::size_t rowBytes = std::size_t{w} * png.channels_;
-    const std::size_t expected = (rowBytes + 1) * h;
-    std::string joined;
-    const std::uint8_t* in = idat.front().first;
+    png.idat_ = idat.front().first;
+    png.idatBytes_ = idatBytes;
     if (idat.size() > 1) {
-        joined.reserve(idatBytes);
-        for (const auto& [p, n] : idat) joined.append(reinterpret_cast<const char*>(p), n);
-        in = reinterpret_cast<const std::uint8_t*>(joined.data());
+        png.joined_ = std::make_shared<std::string>();
+        png.joined_->reserve(idatBytes);
+        for (const auto& [p, n] : idat) png.joined_->append(reinterpret_cast<const char*>(p), n);
+        png.idat_ = reinterpret_cast<const std::uint8_t*>(png.joined_->data());
     }
-    if (buffer.size < expected) {
-        // Emptied first, so a failed allocation leaves no size without memory.
-        buffer.data.reset();
-        buffer.size = 0;
-        // Not zero-filled: every byte is written by the inflate or the file is refused.
-        buffer.data.reset(new std::uint8_t[expected]);
-        buffer.size = expected;
-    }
-    png.data_ = buffer.data.get();
-    std::size_t got = 0;
-    switch (libdeflate_zlib_decompress(decompressor(), in, idatBytes, png.data_, expected, &got)) {
-        case LIBDEFLATE_SUCCESS:
-            if (got != expected)
-                png.fail("its pixel data is cut short (" + std::to_string(got) + " of " + std::to_string(expected) +
-                         " bytes)");
-            break;
-        case LIBDEFLATE_INSUFFICIENT_SPACE:
-            png.fail("more pixel data than its size holds");
-        default:
-            png.fail("damaged pixel data");
-    }
+    png.rows_ = &buffer;
     return png;
 }
 
+namespace {
+
+// Inflates the pixel data (a zlib stream) into whole rows, one at a time. The
+// deflate data is inflated raw and its checksum taken with libdeflate's,
+// several times faster than zlib's own.
+class Inflater {
+public:
+    Inflater(const std::uint8_t* in, std::size_t n) {
+        // The stream's two-byte header: deflate, no preset dictionary.
+        if (n < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || (in[1] & 0x20) != 0 || ((in[0] << 8) | in[1]) % 31 != 0)
+            damaged_ = true;
+        z_.next_in = const_cast<Bytef*>(in + std::min<std::size_t>(n, 2));
+        z_.avail_in = static_cast<uInt>(n - std::min<std::size_t>(n, 2));
+        if (inflateInit2(&z_, -15) != Z_OK) throw std::bad_alloc();
+    }
+    ~Inflater() { inflateEnd(&z_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Fills out[0, n); answers the bytes it got, fewer when the data ends,
+    // or nothing when the data is damaged (or runs out before its end).
+    std::optional<std::size_t> fill(std::uint8_t* out, std::size_t n) {
+        if (damaged_) return std::nullopt;
+        z_.next_out = out;
+        z_.avail_out = static_cast<uInt>(n);
+        while (z_.avail_out > 0 && !ended_) {
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) {
+                ended_ = true;
+            } else if (rc != Z_OK) {
+                damaged_ = true;
+                return std::nullopt;
+            }
+        }
+        const std::size_t got = n - z_.avail_out;
+        adler_ = libdeflate_adler32(adler_, out, got);
+        total_ += got;
+        if (ended_ && !checked_) {
+            checked_ = true;
+            if (z_.avail_in < 4 || be32(z_.next_in) != adler_) {
+                damaged_ = true;
+                return std::nullopt;
+            }
+        }
+        return got;
+    }
+    std::size_t total() const { return total_; }
+
+private:
+    z_stream z_{};
+    bool ended_ = false, checked_ = false, damaged_ = false;
+    std::uint32_t adler_ = 1;
+    std::size_t total_ = 0;
+};
+
+}  // namespace
+
 void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
-    // The rows are unfiltered in place, so they are read once.
-    if (!data_) throw std::logic_error("image \"" + name_ + "\" was read already");
+    if (read_) throw std::logic_error("image \"" + name_ + "\" was read already");
+    read_ = true;
     const std::size_t bpp = static_cast<std::size_t>(channels_);
     const std::size_t rowBytes = static_cast<std::size_t>(w_) * bpp;
-    const std::vector<std::uint8_t> zeros(rowBytes, 0);
+    const std::size_t expected = (rowBytes + 1) * static_cast<std::size_t>(h_);
+    // Two rows, each after its filter byte; the one before the first is zeros.
+    const std::size_t need = 2 * (rowBytes + 1);
+    if (rows_->size < need) {
+        rows_->data.reset();
+        rows_->size = 0;
+        rows_->data.reset(new std::uint8_t[need]);
+        rows_->size = need;
+    }
+    std::uint8_t* rowA = rows_->data.get();
+    std::uint8_t* rowB = rowA + rowBytes + 1;
+    std::memset(rowB, 0, rowBytes + 1);
     std::array<std::uint32_t, 256> colours = colours_;
     if (bgra)
         for (auto& c : colours) {
@@ -244,9 +283,15 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
             c = rgba(px[2], px[1], px[0], px[3]);
         }
     const int r = bgra ? 2 : 0, bl = bgra ? 0 : 2;
-    const std::uint8_t* prev = zeros.data();
+    Inflater z(idat_, idatBytes_);
+    const std::uint8_t* prev = rowB + 1;
     for (int y = 0; y < h_; ++y) {
-        std::uint8_t* row = data_ + static_cast<std::size_t>(y) * (rowBytes + 1);
+        std::uint8_t* row = (y % 2 == 0) ? rowA : rowB;
+        const auto got = z.fill(row, rowBytes + 1);
+        if (!got) fail("damaged pixel data");
+        if (*got < rowBytes + 1)
+            fail("its pixel data is cut short (" + std::to_string(z.total()) + " of " + std::to_string(expected) +
+                 " bytes)");
         if (row[0] > 4) fail("bad filter on row " + std::to_string(y));
         std::uint8_t* cur = row + 1;
         unfilter(row[0], cur, prev, rowBytes, bpp);
@@ -304,7 +349,11 @@ void PngReader::read(std::uint8_t* out, std::size_t pitch, bool bgra) {
                 break;
         }
     }
-    data_ = nullptr;
+    // The data's end (and its checksum) must follow the last row.
+    std::uint8_t spare;
+    const auto after = z.fill(&spare, 1);
+    if (!after) fail("damaged pixel data");
+    if (*after > 0) fail("more pixel data than its size holds");
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Every name the game fetches exists in the generated packs, with the frames it needs.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -174,6 +175,10 @@ TEST_F(RequiredNames, FilesImagesSoundsAndFontsExist) {
             auto [w, h] = PackReader::pngSize(page);
             EXPECT_EQ(w, font.pageW);
             EXPECT_EQ(h, font.pageH);
+            // Powers of two: a glyph's texture coordinates are exact, so the
+            // software renderer's nearest texel never falls in the next column.
+            EXPECT_TRUE(std::has_single_bit(static_cast<unsigned>(w)) && std::has_single_bit(static_cast<unsigned>(h)))
+                << page << " is " << w << "x" << h;
             EXPECT_TRUE(font.glyphsInsidePage);
             for (char c = '0'; c <= '9'; ++c) {
                 EXPECT_TRUE(font.chars.count(char32_t(c))) << "digit " << c;

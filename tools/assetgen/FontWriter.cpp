@@ -48,7 +48,20 @@ std::set<char32_t> FontWriter::write(const FontRecipe& recipe, const std::filesy
         }
         break;
     }
-    Canvas img(page, page);
+    // The page is cut to the glyphs it holds (the packer fills it from the
+    // top left), to the next power of two each way: a glyph's texture
+    // coordinates are then exact in floats, and a renderer that samples the
+    // nearest texel never takes its neighbour's empty column.
+    int usedW = 1, usedH = 1;
+    for (auto& e : entries)
+        if (!e.g.image.empty()) {
+            usedW = std::max(usedW, e.x + e.g.image.width());
+            usedH = std::max(usedH, e.y + e.g.image.height());
+        }
+    int pageW = 1, pageH = 1;
+    while (pageW < usedW) pageW *= 2;
+    while (pageH < usedH) pageH *= 2;
+    Canvas img(pageW, pageH);
     for (auto& e : entries)
         if (!e.g.image.empty()) img.draw(e.g.image, e.x, e.y);
     std::filesystem::create_directories(fontDir);
@@ -58,7 +71,7 @@ std::set<char32_t> FontWriter::write(const FontRecipe& recipe, const std::filesy
     f << "info face=\"" << painter_.familyName() << "\" size=" << recipe.size
       << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline="
       << ow << "\n";
-    f << "common lineHeight=" << lineH << " base=" << base << " scaleW=" << page << " scaleH=" << page
+    f << "common lineHeight=" << lineH << " base=" << base << " scaleW=" << pageW << " scaleH=" << pageH
       << " pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
     f << "page id=0 file=\"" << recipe.name << "_0.png\"\n";
     f << "chars count=" << entries.size() << "\n";

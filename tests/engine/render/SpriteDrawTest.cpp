@@ -245,9 +245,39 @@ TEST_F(SpriteDraw, ConsecutiveDrawsOfOneTextureAreOneBatch) {
     for (int i = 0; i < 3; ++i) root->addChild().add<engine::ImageSprite>(a).setXY(i * 3, 0);
     root->addChild().add<engine::ImageSprite>(b).setXY(0, 3);
     root->addChild().add<engine::ImageSprite>(engine::SubTexture::make(b, 0, 0, 1, 1)).setXY(3, 3);
-    root->addChild().add<engine::ImageSprite>(a).setXY(6, 3);
+    root->addChild().add<engine::ImageSprite>(a).setXY(20, 20);
     render();
     EXPECT_EQ(backend->lastQuads(), 6);
-    EXPECT_EQ(backend->lastGeometryCalls(), 3);
-    EXPECT_EQ(px(6, 3), kRed);
+    // The last red square covers nothing drawn since the first three: it joins their call.
+    EXPECT_EQ(backend->lastGeometryCalls(), 2);
+    EXPECT_EQ(px(20, 20), kRed);
+    EXPECT_EQ(px(0, 3), kGreen);
+}
+
+// A picture joins an earlier call of its texture only past calls that touch
+// none of its pixels (a pixel to spare): what each pixel shows stays in order.
+TEST_F(SpriteDraw, APictureOverAnotherKeepsItsPlaceInTheOrder) {
+    struct Case {
+        const char* what;
+        double x, y;   // the second red square
+        long calls;
+        bool redOnTop;  // at (4, 4)
+    };
+    const Case cases[] = {
+        {"over the green one", 3, 3, 3, true},
+        {"a pixel beside it", 6, 6, 3, false},
+        {"far from it", 30, 30, 2, false},
+    };
+    for (const Case& c : cases) {
+        root = std::make_unique<engine::Entity>("root");
+        auto a = backend->createTexture(solid(2, 2, kRed));
+        auto b = backend->createTexture(solid(4, 4, kGreen));
+        root->addChild().add<engine::ImageSprite>(a).setXY(0, 0);
+        root->addChild().add<engine::ImageSprite>(b).setXY(2, 2);
+        root->addChild().add<engine::ImageSprite>(a).setXY(c.x, c.y);
+        render();
+        EXPECT_EQ(backend->lastGeometryCalls(), c.calls) << c.what;
+        EXPECT_EQ(px(4, 4), c.redOnTop ? kRed : kGreen) << c.what;
+        EXPECT_EQ(px(0, 0), kRed) << c.what;
+    }
 }

@@ -277,7 +277,7 @@ TEST_F(AssetTest, ProgressSpreadsOverTurnsForLargePacks) {
     // Entries above the per-turn budget each take a turn of their own.
     Manifest m("big");
     for (int i = 0; i < 3; ++i)
-        m.add({"file" + std::to_string(i), "alpha/readme?v=0", Loader::kBytesPerTurn, AssetKind::Data});
+        m.add({"file" + std::to_string(i), "alpha/readme?v=0", Loader::kWorkPerTurn, AssetKind::Data});
     Load load;
     Scope owner;
     loader.load(owner, m, load.callbacks());
@@ -287,5 +287,5 @@ TEST_F(AssetTest, ProgressSpreadsOverTurnsForLargePacks) {
     driver.step(2);
     EXPECT_EQ(load.progress.size(), 3u);
     EXPECT_EQ(load.completions, 1);
-    EXPECT_EQ(load.progress[0].first, Loader::kBytesPerTurn);
+    EXPECT_EQ(load.progress[0].first, Loader::kWorkPerTurn);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -204,6 +205,14 @@ TEST(PngReader, BrokenFilesAreNamedWithTheFault) {
         {"cut before its end", ok.substr(0, ok.size() - 12), "cut short"},
         {"short of rows", rgbaPng(std::string(9, '\0'), 2, 2), "pixel data is cut short (9 of 18 bytes)"},
         {"rows to spare", rgbaPng(std::string(27, '\0'), 2, 2), "more pixel data than its size holds"},
+        {"pixel data's own checksum", sig + chunk("IHDR", ihdr.substr(0, 9) + char(6) + std::string(3, '\0')) +
+                                          chunk("IDAT", flipped(zlib(std::string(9, '\0')), zlib(std::string(9, '\0')).size() - 1)) +
+                                          chunk("IEND", ""),
+         "damaged pixel data"},
+        {"pixel data cut inside its stream",
+         sig + chunk("IHDR", ihdr.substr(0, 9) + char(6) + std::string(3, '\0')) +
+             chunk("IDAT", zlib(std::string(9, '\0')).substr(0, 5)) + chunk("IEND", ""),
+         "damaged pixel data"},
         {"not deflated", sig + chunk("IHDR", ihdr.substr(0, 9) + char(6) + std::string(3, '\0')) +
                              chunk("IDAT", "garbage!") + chunk("IEND", ""),
          "damaged pixel data"},
@@ -257,4 +266,54 @@ TEST(PngReader, AReusedBufferKeepsEachPictureItsOwn) {
     EXPECT_EQ(backend.pixels, bySdlImage(small));
     ImageDecoder::decodeTexture("big again", big, backend, scratch);
     EXPECT_EQ(backend.pixels, bySdlImage(big));
+}
+
+namespace {
+
+// Keeps each texture's pixels as given (R, G, B, A rows).
+class CapturingBackend : public engine::NullBackend {
+public:
+    using engine::NullBackend::createTexture;
+    std::shared_ptr<engine::Texture> createTexture(const engine::Bitmap& bitmap) override {
+        pixels.push_back(bitmap.pixels);
+        return std::make_shared<engine::NullTexture>(bitmap.width, bitmap.height);
+    }
+    std::vector<std::vector<std::uint8_t>> pixels;
+};
+
+}  // namespace
+
+// Pictures decoded together on several threads come back in the order asked,
+// each whole, and a broken one among them is named without spoiling the rest.
+TEST(PngReader, PicturesDecodedTogetherComeBackInOrder) {
+    const std::string files[] = {picture(Form{"rgbaMixed", 6, 8, 5}, 37, 6), picture(Form{"grey", 0, 8, 5}, 1, 1),
+                                 picture(Form{"rgbaMixed", 6, 8, 5}, 64, 40), good().substr(0, 40),
+                                 picture(Form{"grey", 0, 8, 5}, 300, 2), "not a picture at all"};
+    const char* names[] = {"a", "b", "c", "cut", "d", "text"};
+    std::vector<ImageDecoder::Picture> pictures;
+    for (std::size_t i = 0; i < std::size(files); ++i) pictures.push_back({names[i], &files[i]});
+    CapturingBackend backend;
+    std::vector<engine::PngReader::Buffer> scratch;
+    for (int round = 0; round < 2; ++round) {  // the buffers serve a second call
+        backend.pixels.clear();
+        const auto out = ImageDecoder::decodeTextures(pictures, backend, scratch);
+        ASSERT_EQ(out.size(), pictures.size());
+        std::size_t made = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const bool broken = std::string(names[i]) == "cut" || std::string(names[i]) == "text";
+            if (broken) {
+                EXPECT_FALSE(out[i].texture) << names[i];
+                EXPECT_NE(out[i].error.find(std::string("\"") + names[i] + "\""), std::string::npos) << out[i].error;
+                continue;
+            }
+            ASSERT_TRUE(out[i].texture) << names[i] << ": " << out[i].error;
+            EXPECT_TRUE(out[i].error.empty()) << names[i];
+            EXPECT_EQ(out[i].texture->width(), ImageDecoder::headerSize(files[i])->first) << names[i];
+            ++made;
+        }
+        EXPECT_EQ(made, 4u);
+        // Every picture's pixels are SDL_image's, whichever thread wrote them.
+        for (std::size_t i : {0u, 1u, 2u, 4u})
+            EXPECT_EQ(std::count(backend.pixels.begin(), backend.pixels.end(), bySdlImage(files[i])), 1) << names[i];
+    }
 }

@@ -15,10 +15,10 @@ engine::Manifest barManifest(bool withMissingFile = false) {
     const char* files[] = {"one", "two", "three", "four"};
     for (const char* f : files) {
         const std::string name = std::string(f) + ".txt";
-        m.add({"bar/" + name, "bar/" + name + "?v=0", engine::Loader::kBytesPerTurn, engine::AssetKind::Data});
+        m.add({"bar/" + name, "bar/" + name + "?v=0", engine::Loader::kWorkPerTurn, engine::AssetKind::Data});
     }
     if (withMissingFile)
-        m.add({"bar/gone.txt", "bar/gone.txt?v=0", engine::Loader::kBytesPerTurn, engine::AssetKind::Data});
+        m.add({"bar/gone.txt", "bar/gone.txt?v=0", engine::Loader::kWorkPerTurn, engine::AssetKind::Data});
     return m;
 }
 
@@ -81,7 +81,7 @@ TEST_F(LoadingScreen, WithoutAManifestTheBarWaitsAHundredMillisecondsForOne) {
 // and in one line on the screen; the screen stays.
 TEST_F(LoadingScreen, AFailedFileIsNamedAndTheScreenStays) {
     engine::Manifest manifest = barManifest(true);
-    manifest.add({"bar/lost.txt", "bar/lost.txt?v=0", engine::Loader::kBytesPerTurn, engine::AssetKind::Data});
+    manifest.add({"bar/lost.txt", "bar/lost.txt?v=0", engine::Loader::kWorkPerTurn, engine::AssetKind::Data});
     LoadingScene& screen = show(manifest);
     engine::Entity* shown = topScene();
     EXPECT_EQ(shown->find("failed"), nullptr);
