@@ -249,6 +249,9 @@ void GameObject::hitAway(int d) {
     const int shift = static_cast<int>(std::trunc(d * 300.0));
     if (x.get() + shift < 0) {
         x.animateTo(200, 0.3);
+    } else if (scene && x.get() + shift > scene->mapWidth) {
+        // Past the far end nobody could reach it: it lands on the lane's end.
+        x.animateTo(scene->mapWidth, 0.3);
     } else {
         x.animateBy(shift, 0.3);
     }

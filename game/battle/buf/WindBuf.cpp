@@ -1,10 +1,12 @@
 #include "game/battle/buf/WindBuf.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Sprite.h"
 #include "game/battle/GameObject.h"
 #include "game/movie/SheetSprite.h"
+#include "game/scene/GameScene.h"
 
 WindBuf::WindBuf(engine::Handle<engine::Sprite> cyclone, double seconds)
     : windX(std::move(cyclone)), duration(seconds) {
@@ -26,7 +28,10 @@ void WindBuf::tick(double dt) {
     GameObject* u = user.get();
     if (engine::Sprite* c = windX.get()) lastX = c->x.get();
     angle += 0.1;
-    u->x.set(100 * std::cos(angle) + lastX);
+    // The whirl carries it along the lane, never off it.
+    double nx = 100 * std::cos(angle) + lastX;
+    if (u->scene) nx = std::clamp(nx, 0.0, static_cast<double>(u->scene->mapWidth));
+    u->x.set(nx);
     if (u->mcPlayer) u->mcPlayer->y.set(50 * std::sin(angle));
     duration -= dt;
     if (duration < 0) release();

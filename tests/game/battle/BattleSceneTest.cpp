@@ -6,6 +6,7 @@
 
 #include "engine/core/TimeScale.h"
 #include "game/util/CfgXML.h"
+#include "game/battle/buf/WindBuf.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/movie/SheetSprite.h"
 #include "tests/game/battle/BattleWorld.h"
@@ -193,26 +194,70 @@ TEST_F(BattleScene, StaggerAboveTheThresholdAndNeverOnAKill) {
     EXPECT_EQ(scene->log().lines().size(), lines);
 }
 
-TEST_F(BattleScene, KnockDownSlides300PxOrTo200AtTheLeftEdge) {
+// --- knock-down and pushes ---
+
+struct PushCase {
+    const char* name;
+    double from;
+    int dir;
+    double to;
+};
+
+class KnockDown : public BattleScene, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(KnockDown, Slides300PxInsideTheLane) {
+    const PushCase& c = GetParam();
     ASSERT_TRUE(enter(1));
     stopSpawning();
-    struct Case {
-        double from;
-        int dir;
-        double to;
-    };
-    for (const Case& c : {Case{150, -1, 200}, Case{1000, 1, 1300}, Case{1000, -1, 700}, Case{2400, 1, 2700}}) {
-        Soldier& u = place("soldier", "s004", 1, -1, c.from);
-        u.hitAway(c.dir);
-        EXPECT_FALSE(u.bNormal);
-        step(30);
-        EXPECT_DOUBLE_EQ(u.x.get(), c.to) << c.from;
-        step(30);
-        // Up again 0.8 s later, with 0.4 s of stagger.
-        EXPECT_TRUE(u.bNormal);
-        EXPECT_TRUE(u.getupAfterFall);
-    }
+    Soldier& u = place("soldier", "s004", 1, -1, c.from);
+    u.hitAway(c.dir);
+    EXPECT_FALSE(u.bNormal);
+    step(30);
+    EXPECT_DOUBLE_EQ(u.x.get(), c.to);
+    step(30);
+    // Up again 0.8 s later, with 0.4 s of stagger.
+    EXPECT_TRUE(u.bNormal);
+    EXPECT_TRUE(u.getupAfterFall);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KnockDown,
+    ::testing::Values(PushCase{"PastTheLeftEdgeTo200", 150, -1, 200}, PushCase{"Right", 1000, 1, 1300},
+                      PushCase{"Left", 1000, -1, 700}, PushCase{"ToTheRightEdgeExactly", 2260, 1, 2560},
+                      PushCase{"PastTheRightEdgeToTheEnd", 2400, 1, 2560},
+                      PushCase{"FromBeyondTheEndBackOntoIt", 2630, 1, 2560},
+                      PushCase{"FromBeyondTheEndLeft", 2630, -1, 2330}),
+    [](const ::testing::TestParamInfo<PushCase>& i) { return std::string(i.param.name); });
+
+class Whirl : public BattleScene, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(Whirl, CarriesAUnitAlongTheLaneNeverOffIt) {
+    const PushCase& c = GetParam();
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    // One of the player's, standing still: out of the hero's reach and not walking back.
+    Soldier& u = place("soldier", "s001", 1, 1, c.from);
+    u.speed = 0;
+    auto& e = scene->coverLayer->addChild("cyclone");
+    auto& cyclone = e.add<engine::Sprite>();
+    cyclone.setXY(c.from, 0);
+    cyclone.x.animateBy(c.dir * 600, 1);
+    u.addBuf(std::make_unique<WindBuf>(cyclone.handle<engine::Sprite>(), 1));
+    double least = c.from, most = c.from;
+    for (int i = 0; i < 70; ++i) {
+        step(1);
+        least = std::min(least, u.x.get());
+        most = std::max(most, u.x.get());
+    }
+    EXPECT_GE(least, 0);
+    EXPECT_LE(most, scene->mapWidth);
+    EXPECT_DOUBLE_EQ(u.x.get(), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Whirl,
+                         ::testing::Values(PushCase{"TowardTheRightEnd", 2300, 1, 2560},
+                                           PushCase{"TowardTheLeftEnd", 300, -1, 0}),
+                         [](const ::testing::TestParamInfo<PushCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BattleScene, DifficultyScalesThePlacedUnitsButNotTheHero) {
     ASSERT_TRUE(enter(1, returning().withSave({{"curTutStep", 13}, {"gateList", {2}}})));
