@@ -720,8 +720,8 @@ def gate_objects(g):
     if g == 6:
         return [soldier_obj(s, "s005", lv, 1300, 3, num=3),
                 soldier_obj(s, "s005", lv, 1000, 6, appear=5, num=2),
-                soldier_obj(s, "s004", lv, 1150, 8, num=2),
-                soldier_obj(s, "s006", lv, 1100, 10, appear=8, num=1)] + castles(s, c)
+                soldier_obj(s, "s004", lv, 1150, 6, num=3),
+                soldier_obj(s, "s006", lv, 1100, 8, appear=8, num=2)] + castles(s, c)
     if g == 7:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 12, num=1),
                 building_obj(s, "b004", 2, 600, 480, -1, -1)] + castles(s, c)
@@ -738,7 +738,7 @@ def gate_objects(g):
                 soldier_obj(s, "s005", lv, 1150, 4, appear=5, num=2)] + castles(s, c)
     if g == 11:
         return [soldier_obj(s, "s004", lv, 1300, 6, num=3), soldier_obj(s, "s005", lv, 1000, 12, num=1),
-                soldier_obj(s, "s006", lv, 1100, 6, appear=10, num=2),
+                soldier_obj(s, "s006", lv, 1100, 5, appear=10, num=3),
                 building_obj(s, "b004", 3, 800, 480, -1, -1),
                 building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c)
     if g == 12:
@@ -762,7 +762,7 @@ def gate_objects(g):
                 soldier_obj(s, "s005", lv, 1150, 15, num=1)] + castles(s, c)
     if g == 17:
         return [soldier_obj(s, "s004", lv, 1300, 5, num=3), soldier_obj(s, "s005", lv, 1000, 7, num=2),
-                soldier_obj(s, "s006", lv, 1100, 9, appear=6, num=1)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 8, appear=6, num=1)] + castles(s, c)
     if g == 18:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 9, 40)] + castles(s, c)
