@@ -29,6 +29,13 @@ const std::vector<std::string> kSkills = {"e004", "e005"};
 constexpr double kSkillReach = 500;
 // Below this share of his HP the energy for the heal is kept back.
 constexpr double kKeepHealBelow = 0.9;
+// Below the first share of his HP the hero falls back behind his soldiers
+// until he has the second again.
+constexpr double kFallBackBelow = 0.3, kFallBackUntil = 0.7;
+// Where he falls back to, past his castle's gate.
+constexpr double kFallBackX = 300;
+// The least time left on the clock, in seconds, to fall back.
+constexpr double kFallBackTime = 45;
 
 }  // namespace
 
@@ -201,6 +208,7 @@ void BalanceBot::releaseAll() {
     if (!down_.empty()) game_.release(down_);
     down_.clear();
     seen_.clear();
+    fallingBack_ = false;
     lastTap_.clear();
 }
 
@@ -250,6 +258,15 @@ BalanceBot::Intent BalanceBot::decide(GameScene& scene) {
     const bool inReach = goal && std::abs(gx) <= hero->atkRange;
     const bool front = hero->x.get() < scene.walkLine - 140 - hero->atkRange - 20;
     want.dir = goal ? (inReach ? 0 : gx > 0 ? 1 : -1) : front ? 1 : 0;
+    const double share = hero->maxHP > 0 ? hero->HP.get() / hero->maxHP : 1;
+    // Not when the clock on the HUD leaves no time for it.
+    const double limit = scene.mapVo->timelimit;
+    if (share < kFallBackBelow && (limit <= 0 || limit - seconds_ > kFallBackTime)) fallingBack_ = true;
+    if (share >= kFallBackUntil) fallingBack_ = false;
+    if (fallingBack_) {
+        want.dir = hero->x.get() > kFallBackX ? -1 : 0;
+        goalText_ = "back";
+    }
 
     const GameContext& ctx = *game_.context();
     auto ready = [](const CDButton* b) { return b && b->get_enable(); };
@@ -356,6 +373,7 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
     std::vector<engine::Handle<GameObject>> guarded;
     double guardedHP = 0;
     long running = 0;
+    seconds_ = 0;
     releaseAll();
     for (long f = 0; f < kBattleFrames && !scene->outcome.showResultDialogLock; ++f) {
         for (const std::string& k : tapped_) game_.release(k);
@@ -376,6 +394,7 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
         if (trace_ && !scene->paused && running % 60 == 0) traceLine(*scene, gate);
         game_.step();
         if (!scene->paused) ++running;
+        seconds_ = static_cast<double>(running) / 60;
         if (const Hero* hero = scene->mainRole.get(); hero && hero->maxHP > 0)
             run.lowestHP = std::min(run.lowestHP, std::max(0.0, hero->HP.get()) / hero->maxHP);
         for (const engine::Handle<GameObject>& h : scene->ObjectArr)

@@ -166,6 +166,10 @@ private:
     std::string down_;
     long downSince_ = 0, upSince_ = 0;
     std::map<std::string, long> lastTap_;
+    // The hero falls back to heal, low on HP.
+    bool fallingBack_ = false;
+    // Battle seconds so far (what the HUD's clock shows).
+    double seconds_ = 0;
     std::string failure_;
     std::ostream* trace_ = nullptr;
     // The active bot's goal this frame ("s004 1530"), for the trace.

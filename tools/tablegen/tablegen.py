@@ -761,8 +761,8 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1000, 3, appear=5, num=2),
                 soldier_obj(s, "s005", lv, 1150, 15, num=1)] + castles(s, c)
     if g == 17:
-        return [soldier_obj(s, "s004", lv, 1300, 5, num=3), soldier_obj(s, "s005", lv, 1000, 7, num=2),
-                soldier_obj(s, "s006", lv, 1100, 8, appear=6, num=1)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 4, num=3), soldier_obj(s, "s005", lv, 1000, 9, num=1),
+                soldier_obj(s, "s006", lv, 1100, 6, appear=6, num=2)] + castles(s, c)
     if g == 18:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 9, 40)] + castles(s, c)
