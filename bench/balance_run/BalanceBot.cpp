@@ -31,9 +31,10 @@ constexpr double kSkillReach = 500;
 constexpr double kKeepHealBelow = 0.9;
 // Below the first share of his HP the hero falls back behind his soldiers
 // until he has the second again.
-constexpr double kFallBackBelow = 0.3, kFallBackUntil = 0.7;
-// Where he falls back to, past his castle's gate.
-constexpr double kFallBackX = 300;
+constexpr double kFallBackBelow = 0.3, kFallBackUntil = 0.95;
+// Where he falls back to: past his castle's gate, or just behind the
+// foremost building he must keep.
+constexpr double kFallBackX = 300, kBehindGuarded = 100;
 // The least time left on the clock, in seconds, to fall back.
 constexpr double kFallBackTime = 45;
 
@@ -264,7 +265,7 @@ BalanceBot::Intent BalanceBot::decide(GameScene& scene) {
     if (share < kFallBackBelow && (limit <= 0 || limit - seconds_ > kFallBackTime)) fallingBack_ = true;
     if (share >= kFallBackUntil) fallingBack_ = false;
     if (fallingBack_) {
-        want.dir = hero->x.get() > kFallBackX ? -1 : 0;
+        want.dir = hero->x.get() > fallBackX_ ? -1 : 0;
         goalText_ = "back";
     }
 
@@ -374,6 +375,7 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
     double guardedHP = 0;
     long running = 0;
     seconds_ = 0;
+    fallBackX_ = kFallBackX;
     releaseAll();
     for (long f = 0; f < kBattleFrames && !scene->outcome.showResultDialogLock; ++f) {
         for (const std::string& k : tapped_) game_.release(k);
@@ -384,6 +386,7 @@ BalanceBot::GateRun BalanceBot::playGate(int gate, Style style) {
                 if (const GameObject* u = h.get(); u && u->camp == 1 && u->id == vo.param1) {
                     guarded.push_back(h);
                     guardedHP += u->maxHP;
+                    fallBackX_ = std::max(fallBackX_, u->x.get() - kBehindGuarded);
                 }
         switch (style) {
             case Style::Remote: remote(*scene); break;

@@ -168,6 +168,7 @@ private:
     std::map<std::string, long> lastTap_;
     // The hero falls back to heal, low on HP.
     bool fallingBack_ = false;
+    double fallBackX_ = 0;
     // Battle seconds so far (what the HUD's clock shows).
     double seconds_ = 0;
     std::string failure_;
