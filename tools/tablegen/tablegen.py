@@ -694,8 +694,8 @@ def building_obj(gate, uid, level, x, y, camp, scale=None):
             "x": x, "y": y, "camp": camp, "scaleX": scale}
 
 
-def castles(gate, level):
-    return [building_obj(gate, "b001", level, 40, 420, 1), building_obj(gate, "b005", level, 50, 420, -1)]
+def castles(gate, level, enemy=None):
+    return [building_obj(gate, "b001", level, 40, 420, 1), building_obj(gate, "b005", enemy or level, 50, 420, -1)]
 
 
 def chapter(gate):
@@ -720,8 +720,8 @@ def gate_objects(g):
     if g == 6:
         return [soldier_obj(s, "s005", lv, 1300, 5, num=3),
                 soldier_obj(s, "s005", lv, 1000, 6, appear=5, num=3),
-                soldier_obj(s, "s004", lv, 1150, 6, num=3),
-                soldier_obj(s, "s006", lv, 1100, 8, appear=8, num=2)] + castles(s, c)
+                soldier_obj(s, "s004", lv, 1150, 4, num=4),
+                soldier_obj(s, "s006", lv, 1100, 6, appear=8, num=2)] + castles(s, c)
     if g == 7:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 12, num=1),
                 building_obj(s, "b004", 2, 600, 480, -1, -1)] + castles(s, c)
@@ -729,8 +729,8 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s006", lv, 1100, 12, num=1),
                 soldier_obj(s, "s005", lv, 1000, 6, num=3), general_obj(s, "h003", 13, 40)] + castles(s, c)
     if g == 9:
-        return [soldier_obj(s, "s004", lv, 1300, 3, num=4), soldier_obj(s, "s005", lv, 1000, 4, num=2),
-                soldier_obj(s, "s006", lv, 1100, 3, appear=8, num=3),
+        return [soldier_obj(s, "s004", lv, 1300, 3, num=5), soldier_obj(s, "s005", lv, 1000, 4, num=2),
+                soldier_obj(s, "s006", lv, 1100, 3, appear=8, num=4),
                 building_obj(s, "b003", 3, 700, 480, 1), building_obj(s, "b003", 3, 1000, 480, 1)] + castles(s, c)
     if g == 10:
         return [soldier_obj(s, "s005", lv, 1300, 3, num=2),
@@ -740,12 +740,12 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 6, num=3), soldier_obj(s, "s005", lv, 1000, 12, num=1),
                 soldier_obj(s, "s006", lv, 1100, 5, appear=10, num=3),
                 building_obj(s, "b004", 3, 800, 480, -1, -1),
-                building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c)
+                building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c, enemy=6)
     if g == 12:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=3),
                 soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 17, 40)] + castles(s, c)
     if g == 13:
-        return [soldier_obj(s, "s004", lv, None, 2, num=3),
+        return [soldier_obj(s, "s004", lv, None, 1.7, num=3),
                 soldier_obj(s, "s004", lv, None, 2, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1300, 12, num=1),
                 general_obj(s, "h004", lv, 60)] + castles(s, c)
