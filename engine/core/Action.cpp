@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 
 namespace engine {
@@ -17,6 +19,17 @@ constexpr double kSlack = 1e-9;
 }  // namespace engine
 
 namespace engine {
+
+double Action::run(Action& action, double dt, Entity& actor) {
+    try {
+        return action.update(dt, actor);
+    } catch (const std::exception& e) {
+        logError("an action on \"" + actor.name + "\" ends: " + e.what());
+    } catch (...) {
+        logError("an action on \"" + actor.name + "\" ends: unknown error");
+    }
+    return 0;
+}
 
 double Delay::update(double dt, Entity&) {
     elapsed_ += dt;
@@ -131,7 +144,15 @@ void ArcTo::apply(Sprite& s, double k) {
 
 double Sequence::update(double dt, Entity& actor) {
     while (index_ < actions_.size()) {
-        const double r = actions_[index_]->update(dt, actor);
+        double r = 0;
+        try {
+            r = actions_[index_]->update(dt, actor);
+        } catch (...) {
+            // Not left standing on the step that threw: run again, it starts over.
+            index_ = 0;
+            used_ = 0;
+            throw;
+        }
         if (r < 0) return -1;
         used_ += r;
         dt = std::max(0.0, dt - r);
@@ -149,7 +170,8 @@ double Parallel::update(double dt, Entity& actor) {
     bool all = true;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (done_[i] >= 0) continue;
-        const double r = actions_[i]->update(dt, actor);
+        // A member that throws ends alone; the others go on.
+        const double r = Action::run(*actions_[i], dt, actor);
         if (r < 0)
             all = false;
         else
@@ -170,7 +192,14 @@ double Parallel::update(double dt, Entity& actor) {
 double Repeat::update(double dt, Entity& actor) {
     for (;;) {
         if (count_ >= 0 && done_ >= count_) break;
-        const double r = action_->update(dt, actor);
+        double r = 0;
+        try {
+            r = action_->update(dt, actor);
+        } catch (...) {
+            done_ = 0;
+            used_ = 0;
+            throw;
+        }
         if (r < 0) return -1;
         ++done_;
         used_ += r;

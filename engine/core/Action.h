@@ -42,6 +42,9 @@ class Action {
 public:
     virtual ~Action() = default;
     virtual double update(double dt, Entity& actor) = 0;
+    // update() for a runner of actions: a step that throws ends the action,
+    // logged once with the actor's name (so it is not called again next frame).
+    static double run(Action& action, double dt, Entity& actor);
 };
 
 using ActionPtr = std::unique_ptr<Action>;

@@ -79,7 +79,7 @@ void Script::onUpdate(double dt) {
         if (disposed() || !owner()) return;
         if (running_[i].stopped) continue;
         Action* a = running_[i].action.get();
-        if (a->update(dt, *owner()) >= 0) {
+        if (Action::run(*a, dt, *owner()) >= 0) {
             running_[i].stopped = true;
             stoppedSome_ = true;
         }

@@ -238,9 +238,9 @@ void GameObject::floatNumber(double d, bool critical) {
     });
 }
 
-void GameObject::spellHurt(double amount, bool critical, int side) {
+void GameObject::spellHurt(double amount, bool critical, int side, long caster) {
     if (camp == -1 && scene) scene->notifyUIHeroAttack();
-    if (scene) scene->setHitSource(nullptr, "skill");
+    if (scene) scene->setHitSource(caster, "skill");
     hurt(amount, critical, side, 2);
 }
 

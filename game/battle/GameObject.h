@@ -40,7 +40,8 @@ public:
     virtual void onLogic(double dt);
 
     virtual void hurt(double amount, bool critical = false, int side = 1, int type = 1);
-    void spellHurt(double amount, bool critical = false, int side = 1);
+    // A skill's hit; the battle log names its caster (-1: none known).
+    void spellHurt(double amount, bool critical = false, int side = 1, long caster = -1);
     void hitAway(int d);
     void setVertigoState(bool on = true);
     virtual void setDirection(int d);

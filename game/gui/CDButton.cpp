@@ -51,6 +51,11 @@ void CDButton::onUpdate(double dt) {
     }
 }
 
+void CDButton::resetCD() {
+    cumulate = cdTime;
+    if (cumulate > 0) showFrame(0);
+}
+
 void CDButton::setIcon(std::unique_ptr<engine::Sprite> icon, double size, double x, double y) {
     if (icon) {
         engine::Sprite& s = static_cast<engine::Sprite&>(iconEntiy->add(std::move(icon)));

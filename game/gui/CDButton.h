@@ -27,7 +27,8 @@ public:
     void set_enable(bool b);
     // True exactly while the cover is hidden.
     bool get_enable() const;
-    void resetCD() { cumulate = cdTime; }
+    // The cover shows at once: a second press in the same frame finds it.
+    void resetCD();
     // Shows the cover at p percent uncovered; 100 or more clears it.
     void gotoPercent(double p);
 

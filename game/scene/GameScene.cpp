@@ -443,7 +443,7 @@ void GameScene::showResultDialog(bool win) {
 
 void GameScene::endLog(bool win) {
     log_->write(frame_, "end",
-                {{"result", win ? "win" : "lose"}, {"stars", 0}, {"kills", outcome.curKillNum},
+                {{"result", win ? "win" : "lose"}, {"stars", BattleResult::stars(win, difficulty)}, {"kills", outcome.curKillNum},
                  {"seconds", static_cast<double>(frame_) / 60}});
 }
 
@@ -452,6 +452,8 @@ void GameScene::revive() {
     if (!hero) return;
     hero->HP.set(hero->maxHP);
     hero->MP.set(hero->maxMP);
+    // He starts again from normal play, whatever held him when he fell.
+    hero->bNormal = true;
     hero->Play("idle");
     // After a time-up loss he is alive and still listed.
     const bool listed = std::any_of(ObjectArr.begin(), ObjectArr.end(), [hero](const auto& h) { return h.get() == hero; });
@@ -500,7 +502,11 @@ void GameScene::shootArrow(GameObject& shooter, GameObject& target, double damag
 }
 
 void GameScene::setHitSource(GameObject* attacker, const char* kind) {
-    hitAttacker_ = attacker ? attacker->serial : -1;
+    setHitSource(attacker ? attacker->serial : -1, kind);
+}
+
+void GameScene::setHitSource(long attackerSerial, const char* kind) {
+    hitAttacker_ = attackerSerial;
     hitKind_ = kind;
 }
 

@@ -85,6 +85,7 @@ public:
     void shootArrow(GameObject& shooter, GameObject& target, double damage, double curve);
     // Who deals the next hit, for the battle log.
     void setHitSource(GameObject* attacker, const char* kind);
+    void setHitSource(long attackerSerial, const char* kind);
     void logHit(GameObject& target, double damage, bool critical);
     double cameraX() const { return camera_; }
     // Stops or restarts every unit; counted, so the units move again only when

@@ -38,7 +38,7 @@ void PoisonBuf::tick(double dt) {
     if (delayT <= interval) return;
     delayT = 0;
     timeNum += 1;
-    if (GameObject* u = user.get()) u->spellHurt(damage);
+    if (GameObject* u = user.get()) u->spellHurt(damage, false, 1, caster);
     if (timeNum >= time) release();
 }
 

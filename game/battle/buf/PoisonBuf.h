@@ -21,6 +21,8 @@ public:
     double delayT = 0;
     int timeNum = 0;
     engine::Handle<engine::Entity> mcEntity;
+    // The poisoner's unit id in the battle log.
+    long caster = -1;
 
 protected:
     void tick(double dt) override;

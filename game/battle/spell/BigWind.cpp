@@ -32,7 +32,7 @@ void BigWind::onUpdate(double dt) {
         if (!(std::abs(o->x.get() - cx) < atkRange)) continue;
         if (std::any_of(caught_.begin(), caught_.end(), [o](const auto& h) { return h.get() == o; })) continue;
         caught_.push_back(o->unitHandle());
-        o->spellHurt(atk1);
+        hit(*o, atk1);
         // A corpse is not whirled: it would stand up in "beat".
         if (o->alive())
             o->addBuf(std::make_unique<WindBuf>(cyclone_.cast<engine::Sprite>(), std::max(0.0, duration - elapsed_)));

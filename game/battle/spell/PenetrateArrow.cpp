@@ -46,5 +46,5 @@ void PenetrateArrow::onUpdate(double dt) {
     lastX_ = now;
     if (hi == lo) return;
     for (GameObject* o : enemies())
-        if (o->x.get() > lo && o->x.get() <= hi) o->spellHurt(atk1);
+        if (o->x.get() > lo && o->x.get() <= hi) hit(*o, atk1);
 }

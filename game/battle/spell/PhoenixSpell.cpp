@@ -26,7 +26,8 @@ void PhoenixSpell::castSpell() {
     first.onComplete.connect(scope(), [self, cx] {
         Spell* s = self.get();
         if (!s) return;
-        for (GameObject* o : static_cast<PhoenixSpell*>(s)->enemies(true))
-            if (std::abs(o->x.get() - cx) < s->atkRange) o->spellHurt(s->atk1);
+        auto* me = static_cast<PhoenixSpell*>(s);
+        for (GameObject* o : me->enemies(true))
+            if (std::abs(o->x.get() - cx) < me->atkRange) me->hit(*o, me->atk1);
     });
 }

@@ -21,7 +21,10 @@ void PoidrtSpell::castSpell() {
     endOnComplete(spray);
     for (GameObject* o : enemies()) {
         if (!(std::abs(o->x.get() - u->x.get()) < atkRange)) continue;
-        o->spellHurt(atk1);
-        if (o->alive()) o->addBuf(std::make_unique<PoisonBuf>(atk2, atk3));
+        hit(*o, atk1);
+        if (!o->alive()) continue;
+        auto poison = std::make_unique<PoisonBuf>(atk2, atk3);
+        poison->caster = casterSerial();
+        o->addBuf(std::move(poison));
     }
 }

@@ -29,6 +29,6 @@ void RockFall::strike(double cx) {
     for (GameObject* o : enemies()) {
         if (!(std::abs(o->x.get() - cx) < atkRange)) continue;
         o->addBuf(std::make_unique<ComaBuf>(atk1));
-        o->spellHurt(atk2);
+        hit(*o, atk2);
     }
 }

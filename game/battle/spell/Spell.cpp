@@ -75,6 +75,7 @@ void Spell::onStart() {
         return;
     }
     scene = u->scene;
+    casterSerial_ = u->serial;
     firePos = Vector2D(u->x.get() + u->dir * atkPos, u->y.get());
     readySpell();
 }
@@ -90,9 +91,10 @@ void Spell::holdCaster() {
 }
 
 void Spell::freeCaster(const std::string& anim) {
-    GameObject* u = caster();
+    // Dead or alive, the caster gets normal play back; only the dead skip the animation.
+    GameObject* u = user.get();
     if (!u) return;
-    if (!anim.empty()) u->Play(anim, anim != "skill");
+    if (!anim.empty() && u->alive()) u->Play(anim, anim != "skill");
     if (holding_) {
         holding_ = false;
         u->bNormal = true;
@@ -168,6 +170,8 @@ std::vector<GameObject*> Spell::enemies(bool withBuildings) const {
     }
     return out;
 }
+
+void Spell::hit(GameObject& victim, double amount) const { victim.spellHurt(amount, false, 1, casterSerial_); }
 
 void Spell::endOnComplete(SheetSprite& sheet) {
     onFirstComplete(sheet, [](Spell& s) { s.release(); });

@@ -30,6 +30,8 @@ public:
     virtual void interrupt();
     // Ends the spell: its entity goes, and the charge or channel with it.
     void release();
+    // The caster's unit id in the battle log, kept after the caster is gone.
+    long casterSerial() const { return casterSerial_; }
 
     // The spell classes by class name; a name without a maker casts nothing.
     static std::map<std::string, Maker>& makers();
@@ -50,7 +52,7 @@ protected:
     GameObject* caster() const;
     // Takes the caster out of normal play, looping "prepare"; once per spell.
     void holdCaster();
-    // Gives normal play back when this spell took it and the caster lives.
+    // Gives normal play back when this spell took it, to a dead caster too.
     void freeCaster(const std::string& anim);
     // A picture of the scene's sheet on a new entity of the layer, owned by this spell.
     SheetSprite& picture(engine::Entity& layer, const std::string& sheet, double px, double py);
@@ -64,8 +66,11 @@ protected:
     // Ends the spell after the seconds of its own clock.
     void endAfter(double seconds);
     engine::Script& script();
+    // A hit of this skill on the victim, in the caster's name.
+    void hit(GameObject& victim, double amount) const;
 
 private:
+    long casterSerial_ = -1;
     bool holding_ = false;
     engine::Script::Id channel_ = 0;
     bool channelRuns_ = false;

@@ -1,9 +1,12 @@
 #include "game/battle/spell/UltimateSkill.h"
 
+#include <cmath>
+
 #include "engine/core/Entity.h"
 #include "engine/core/Script.h"
 #include "game/GameContext.h"
 #include "game/TutorialStepsController.h"
+#include "game/battle/Boss.h"
 #include "game/battle/GameObject.h"
 #include "game/display/MyPatternSprite.h"
 #include "game/display/ScaleImage.h"
@@ -17,6 +20,7 @@ void UltimateSkill::castSpell() {
     Spell::castSpell();
     GameObject* u = caster();
     if (!u) return;
+    if (tutorialCast()) faceTheGeneral(*u);
     dir_ = u->dir;
     scene->freezeObjects(true);
     frozen_ = true;
@@ -34,6 +38,21 @@ void UltimateSkill::castSpell() {
         if (SheetSprite* s = sh.get()) s->owner()->dispose();
         static_cast<UltimateSkill&>(me).startWave();
     });
+}
+
+bool UltimateSkill::tutorialCast() const {
+    GameContext& ctx = scene->context();
+    return ctx._tsc && ctx._tsc->getCurrentStepDesc() == "YINGMING1";
+}
+
+void UltimateSkill::faceTheGeneral(GameObject& u) {
+    // A newcomer may stand past the soldiers, facing away from the general
+    // this ultimate has to bring down.
+    GameObject* nearest = nullptr;
+    for (GameObject* o : enemies())
+        if (dynamic_cast<Boss*>(o) && (!nearest || std::abs(o->x.get() - u.x.get()) < std::abs(nearest->x.get() - u.x.get())))
+            nearest = o;
+    if (nearest) u.setDirection(nearest->x.get() > u.x.get() ? 1 : -1);
 }
 
 void UltimateSkill::showOverlay() {
@@ -81,8 +100,7 @@ void UltimateSkill::onUpdate(double dt) {
     SheetSprite* w = wave_.get();
     if (!w) return;
     const double wx = w->x.get();
-    GameContext& ctx = scene->context();
-    const bool tutorial = dir_ > 0 && ctx._tsc && ctx._tsc->getCurrentStepDesc() == "YINGMING1";
+    const bool tutorial = dir_ > 0 && tutorialCast();
     for (auto it = targets_.begin(); it != targets_.end();) {
         GameObject* o = it->get();
         if (!o) {
@@ -95,7 +113,7 @@ void UltimateSkill::onUpdate(double dt) {
         }
         it = targets_.erase(it);
         if (tutorial) killAll_ = true;
-        o->spellHurt(killAll_ ? TUTORIAL_HIT : atk1);
+        hit(*o, killAll_ ? TUTORIAL_HIT : atk1);
     }
 }
 

@@ -21,6 +21,9 @@ private:
     void startWave();
     void showOverlay();
     void unfreeze();
+    // The cast of the tutorial's step that kills all it reaches.
+    bool tutorialCast() const;
+    void faceTheGeneral(GameObject& u);
     std::vector<engine::Handle<GameObject>> targets_;
     engine::Handle<SheetSprite> wave_;
     bool frozen_ = false;

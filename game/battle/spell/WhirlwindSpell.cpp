@@ -11,6 +11,16 @@
 #include "game/movie/SheetSprite.h"
 #include "game/scene/GameScene.h"
 
+namespace {
+constexpr const char* kToss = "toss";
+
+bool tossed(GameObject& unit) {
+    for (engine::Entity* e : unit.owner()->children())
+        if (e->name == kToss && !e->disposed()) return true;
+    return false;
+}
+}  // namespace
+
 void WhirlwindSpell::castSpell() {
     Spell::castSpell();
     GameObject* u = caster();
@@ -24,16 +34,18 @@ void WhirlwindSpell::castSpell() {
     endOnComplete(spears);
     for (GameObject* o : enemies()) {
         if (!(std::abs(o->x.get() - cx) < atkRange)) continue;
-        o->spellHurt(atk1);
+        hit(*o, atk1);
         if (!o->alive()) continue;
         o->addBuf(std::make_unique<ComaBuf>(0.8));
+        // One toss at a time: a unit already in the air lands from its first.
+        if (tossed(*o)) continue;
         // In world time, to the lane the victim stood on: a pause or the slow
         // motion mid-toss still lands it there.
         const double lane = o->y.get();
-        auto& toss = o->owner()->addChild("toss").add<engine::Script>();
+        auto& toss = o->owner()->addChild(kToss).add<engine::Script>();
         engine::Handle<engine::Entity> te = toss.owner()->handle();
-        toss.run(engine::sequence(engine::animateTo(o->y, lane - 200, 0.2), engine::delay(0.3),
-                                  engine::animateTo(o->y, lane, 0.2), engine::call([te] {
+        toss.run(engine::sequence(engine::animateTo(*o, o->y, lane - 200, 0.2), engine::delay(0.3),
+                                  engine::animateTo(*o, o->y, lane, 0.2), engine::call([te] {
                                       if (engine::Entity* e = te.get()) e->dispose();
                                   })));
     }

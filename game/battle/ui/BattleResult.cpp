@@ -137,7 +137,7 @@ void BattleResult::buildWin() {
     const SheetSprite& sheet = *assets;
     // Stars of the difficulty played.
     for (int k = 1; k <= 3; ++k) {
-        const bool lit = k == 1 || nandu >= k;
+        const bool lit = k <= stars(true, nandu);
         const double x = (k - 2) * 100.0;
         MenuShell::picture(p, sheet, lit ? "ui1/starbg1" : "ui1/starbg2", x, -110);
         MenuShell::picture(p, sheet, "ui1/star" + std::to_string(k) + (lit ? "_1" : "_2"), x, -110);

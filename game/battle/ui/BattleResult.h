@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // entry of the price list (a missing entry costs the last listed one,
     // no list nothing), later ones are free.
     static int reviveCost(const std::vector<std::string>& prices, int used);
+    // The stars the dialog shows: on a win those of the difficulty played
+    // (the first always), none on a loss.
+    static int stars(bool won, int nandu) { return won ? std::clamp(nandu, 1, 3) : 0; }
     // How many revives a battle allows: setting 002, or 5 without one.
     static int reviveLimit(const GameContext& ctx);
     // The revive is offered: kill gates only, while revives are left.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Log.h"
 #include "engine/core/Script.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/TimeScale.h"
@@ -175,5 +177,66 @@ TEST_F(Stage, ActionsOnAnotherEntityEndQuietlyWhenItGoes) {
         EXPECT_EQ(script->count(), 0u) << c.name;
     }
 }
+
+// --- a step that throws ---
+
+std::vector<std::string>& errorLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+struct ThrowCase {
+    const char* name;
+    // The action under test: `bad` throws each time it is called, `good` counts.
+    std::function<ActionPtr(std::function<void()> bad, std::function<void()> good)> make;
+    int goodCalls;  // over one second
+};
+
+class ThrowingStep : public Stage, public ::testing::WithParamInterface<ThrowCase> {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        errorLines().clear();
+        setLogQuiet(true);
+        setLogHook([](LogLevel level, const std::string& l) {
+            if (level == LogLevel::Error) errorLines().push_back(l);
+        });
+    }
+    void TearDown() override {
+        setLogHook(nullptr);
+        setLogQuiet(false);
+        Stage::TearDown();
+    }
+};
+
+TEST_P(ThrowingStep, EndsItsActionLoggedOnce) {
+    int bad = 0, good = 0;
+    script->run(GetParam().make([&bad] {
+        ++bad;
+        throw std::runtime_error("broken row");
+    },
+                                [&good] { ++good; }));
+    frames(60);
+    EXPECT_EQ(bad, 1);
+    EXPECT_EQ(good, GetParam().goodCalls);
+    ASSERT_EQ(errorLines().size(), 1u);
+    EXPECT_NE(errorLines()[0].find("broken row"), std::string::npos);
+    EXPECT_NE(errorLines()[0].find("\"actor\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositions, ThrowingStep,
+    ::testing::Values(
+        ThrowCase{"ACallInASequence",
+                  [](auto bad, auto) { return sequence(call(bad), delay(0.1)); }, 0},
+        ThrowCase{"AWaveRepeatedForever",
+                  [](auto bad, auto) { return repeat(sequence(delay(0.1), call(bad), delay(0.1))); }, 0},
+        ThrowCase{"OneMemberOfAParallelGroup",
+                  [](auto bad, auto good) {
+                      return parallel(repeat(sequence(delay(0.1), call(bad), delay(0.1))),
+                                      repeat(sequence(delay(0.25), call(good))));
+                  },
+                  4}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

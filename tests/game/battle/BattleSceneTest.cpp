@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/TimeScale.h"
+#include "game/battle/SpawnSchedule.h"
 #include "game/util/CfgXML.h"
 #include "game/battle/buf/WindBuf.h"
 #include "game/battle/ui/BattleUI.h"
@@ -19,6 +21,11 @@ protected:
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     }
     void step(int frames) { game->step(frames); }
+    std::size_t errors() const {
+        std::size_t n = 0;
+        for (const std::string& l : game->logs()) n += l.rfind("[error] ", 0) == 0;
+        return n;
+    }
     bool analyticsSaw(const std::string& name) const {
         for (const std::string& n : game->analyticsNames())
             if (n == name) return true;
@@ -171,6 +178,30 @@ TEST_F(BattleScene, SpawnRowsWithoutAPeriodOrOfAnUnknownTypeAreSkippedWithALogLi
     }
     EXPECT_TRUE(game->logged("gate 1 row 1 (s004): refused, its period"));
     EXPECT_TRUE(game->logged("gate 1 row 2 (s004): unknown type \"wizard\", skipped"));
+}
+
+TEST_F(BattleScene, AWaveWhoseSpawnThrowsEndsAloneLoggedOnce) {
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    // The broken row's general joins the field before its spawn throws.
+    const TollgateObjVo broken(CfgXML(R"(<object type="hero" id="h005" level="1" camp="-1" appear="1" repeat="-1"/>)"));
+    const TollgateObjVo good(CfgXML(R"(<object type="soldier" id="s004" level="1" camp="-1" appear="1"/>)"));
+    int waves = 0;
+    std::vector<engine::ActionPtr> group;
+    group.push_back(SpawnSchedule::wave(broken, [this] {
+        place<Boss>("hero", "h005", 1, -1, 2000);
+        throw std::runtime_error("no picture \"h105\" in the sheet");
+    }));
+    group.push_back(SpawnSchedule::wave(good, [&waves] { ++waves; }));
+    scene->logicScript->run(std::make_unique<engine::Parallel>(std::move(group)));
+    const std::size_t errorsBefore = errors();
+    step(5 * 60);
+    int generals = 0;
+    for (const auto& h : scene->ObjectArr) generals += dynamic_cast<Boss*>(h.get()) != nullptr;
+    EXPECT_EQ(generals, 1);
+    EXPECT_EQ(waves, 5);
+    EXPECT_EQ(errors() - errorsBefore, 1u);
+    EXPECT_TRUE(game->logged("no picture \"h105\" in the sheet"));
 }
 
 TEST_F(BattleScene, StaggerAboveTheThresholdAndNeverOnAKill) {
@@ -349,6 +380,68 @@ TEST_F(BattleScene, TheHerosDeathLosesSlowsTheWorldAndAReviveListsHimOnce) {
     EXPECT_DOUBLE_EQ(hero()->HP.get(), hero()->maxHP);
     scene->unlockResult();
     EXPECT_FALSE(scene->outcome.showResultDialogLock);
+}
+
+// The battle log's end line carries the stars the result dialog shows.
+struct EndCase {
+    const char* name;
+    int starsBefore;  // of gate 1, which sets the difficulty
+    bool win;
+    int stars;
+};
+
+class EndLine : public BattleScene, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndLine, CarriesTheStarsOfTheResult) {
+    const EndCase& c = GetParam();
+    nlohmann::json gates = gametest::gatesUpTo(1);
+    gates[0] = c.starsBefore;
+    ASSERT_TRUE(enter(1, Harness::Setup().withSave({{"curTutStep", 13}, {"gateList", gates}})));
+    stopSpawning();
+    if (c.win) {
+        for (int i = 0; i < scene->outcome.param2; ++i) place("soldier", "s004", 1, -1, 1500).spellHurt(1e9);
+    } else {
+        hero()->hurt(1e9);
+    }
+    ASSERT_EQ(events("end").size(), 1u);
+    EXPECT_EQ(events("end").back()["result"], c.win ? "win" : "lose");
+    EXPECT_EQ(events("end").back()["stars"], c.stars);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndLine,
+                         ::testing::Values(EndCase{"WinAtDifficulty1", 0, true, 1},
+                                           EndCase{"WinAtDifficulty2", 1, true, 2},
+                                           EndCase{"WinAtDifficulty3", 2, true, 3},
+                                           EndCase{"WinAtDifficulty3WithThreeStars", 3, true, 3},
+                                           EndCase{"Loss", 2, false, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(BattleScene, SkillHitsNameTheirCasterPoisonTicksToo) {
+    ASSERT_TRUE(enter(3, Harness::Setup().withSave({{"curTutStep", 13}, {"skill1ID", "e007"}})));
+    stopSpawning();
+    Hero& h = *hero();
+    h.setDirection(1);
+    Soldier& victim = place("soldier", "s004", 1, -1, h.x.get() + 200);
+    victim.HP.set(1e6);
+    victim.maxHP = 1e6;
+    h.castSpell(game->context()->getSkillData("e007", 1));
+    // Gate 3's general poisons a soldier of the player's.
+    Boss& general = place<Boss>("hero", "h002", 1, -1, 1800);
+    Soldier& ally = place("soldier", "s001", 1, 1, 1750);
+    ally.HP.set(1e6);
+    ally.maxHP = 1e6;
+    general.castSpell(game->context()->getSkillData("e003", 1));
+    step(3 * 60);
+    int byHero = 0, byGeneral = 0;
+    for (const nlohmann::json& e : events("hit")) {
+        if (e["kind"] != "skill") continue;
+        EXPECT_NE(e["attacker"], -1) << e.dump();
+        byHero += e["attacker"] == h.serial && e["target"] == victim.serial;
+        byGeneral += e["attacker"] == general.serial && e["target"] == ally.serial;
+    }
+    EXPECT_EQ(byHero, 1);
+    // The spray and the first tick of its poison.
+    EXPECT_GE(byGeneral, 2);
 }
 
 TEST_F(BattleScene, AfterATimeUpLossTheReviveRestartsTheLimitAndListsTheHeroOnce) {

@@ -144,6 +144,44 @@ TEST_F(BattlePlay, OneUltimatePerRageBarAndTheRageGoesAfterOnePointOneSeconds) {
     EXPECT_FALSE(hud().skill3Btn->get_enable());
 }
 
+// Two skill keys pressed in the same frame: the shared cool-down starts with
+// the first cast, so the second finds its button covered. A carried skill's
+// cast leaves the ultimate's button alone.
+struct SameFrameCase {
+    const char* name;
+    const char* first;
+    const char* second;
+    int casts;
+};
+
+class SameFrameKeys : public BattlePlay, public ::testing::WithParamInterface<SameFrameCase> {};
+
+TEST_P(SameFrameKeys, CastPastTheSharedCoolDownNever) {
+    const SameFrameCase& c = GetParam();
+    ASSERT_TRUE(enter(1, Harness::Setup().withSave({{"curTutStep", 13}, {"skill1ID", "e005"}, {"skill2ID", "e007"}})));
+    stopSpawning();
+    Hero& h = *hero();
+    h.MP.set(h.maxMP);
+    hud().qi.set(100);
+    game->press(c.first);
+    game->press(c.second);
+    step(1);
+    game->release(c.first);
+    game->release(c.second);
+    step(1);
+    int casts = 0;
+    for (const nlohmann::json& e : events("skill")) casts += e["caster"] == h.serial;
+    EXPECT_EQ(casts, c.casts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SameFrameKeys,
+                         ::testing::Values(SameFrameCase{"UpThenDown", "Up", "Down", 1},
+                                           SameFrameCase{"DownThenUp", "Down", "Up", 1},
+                                           SameFrameCase{"EnterThenUp", "Enter", "Up", 1},
+                                           SameFrameCase{"EnterThenDown", "Enter", "Down", 1},
+                                           SameFrameCase{"UpThenEnter", "Up", "Enter", 2}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(BattlePlay, ComboHitsAddRageAndAPauseOfMoreThanTheWindowRestartsTheCount) {
     ASSERT_TRUE(enter(1));
     for (int i = 0; i < 5; ++i) hud().refreshComboTimerAndAddCombo();

@@ -4,8 +4,10 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "game/SaveData.h"
 #include "game/battle/buf/ComaBuf.h"
 #include "game/battle/buf/PoisonBuf.h"
 #include "game/battle/buf/WindBuf.h"
@@ -123,10 +125,57 @@ INSTANTIATE_TEST_SUITE_P(
                       BookCase{"MoveDuringTheChargeCancelsAndFrees", 1, 0, false, 30, -1, 40, true, false},
                       BookCase{"ChannelEndsAndFrees", 0, 0.5, false, -1, -1, 60, true, false},
                       BookCase{"MoveDuringTheChannelEndsItEarly", 0, 2, false, 20, -1, 30, true, false},
-                      BookCase{"DeathDuringTheChannelStaysDead", 0, 2, false, -1, 20, 200, false, false},
+                      BookCase{"DeathDuringTheChannelGivesNormalPlayBack", 0, 2, false, -1, 20, 200, true, false},
                       BookCase{"CastWhileStunnedKeepsTheStun", 0, 0, true, -1, -1, 30, false, true},
                       BookCase{"ChargeWhileStunnedKeepsTheStunAfterACancel", 1, 0, true, 20, -1, 30, false, false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// The hero killed while a skill holds him, then revived from the result dialog:
+// (skill, held by a charge rather than a channel, killed half-way rather than
+// on its first frame).
+using HeldDeathCase = std::tuple<const char*, bool, bool>;
+
+class HeldDeath : public Skills, public ::testing::WithParamInterface<HeldDeathCase> {};
+
+TEST_P(HeldDeath, TheRevivedHeroWalks) {
+    const auto& [id, charge, middle] = GetParam();
+    const std::string other = std::string(id) == "e005" ? "e007" : "e005";
+    // Gate 1 asks for kills, so a loss offers the revive.
+    ASSERT_TRUE(enterWith(1, id, other.c_str()));
+    Hero& h = *hero();
+    h.setDirection(1);
+    dummy(h.x.get() + 400);
+    const double held = 0.8;
+    h.castSpell(timed(id, charge ? held : 0, charge ? 0 : held));
+    step(1);
+    ASSERT_FALSE(h.bNormal) << "the skill holds the hero";
+    if (middle) step(static_cast<int>(held * 60 / 2));
+    ASSERT_FALSE(h.bNormal);
+    h.hurt(1e9);
+    ASSERT_FALSE(h.alive());
+    // The held skill ended with him and gave normal play back.
+    EXPECT_TRUE(h.bNormal);
+
+    game->save().coin.set(1000);
+    ASSERT_TRUE(game->runUntil([&] { return scene->shellEntity->find("battleResult") != nullptr; }, 6 * 60,
+                               "the result dialog"));
+    step(2);
+    game->hold("Enter", 2);
+    ASSERT_TRUE(h.alive()) << "revived";
+    ASSERT_FALSE(scene->paused);
+    const double from = h.x.get();
+    game->hold("Right", 60);
+    EXPECT_GT(h.x.get(), from + 0.5 * h.speed) << "Right held 1 s walks the revived hero";
+}
+
+INSTANTIATE_TEST_SUITE_P(CarriedSkills, HeldDeath,
+                         ::testing::Combine(::testing::Values("e004", "e005", "e006", "e007", "e008"),
+                                            ::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<HeldDeathCase>& i) {
+                             return std::string(std::get<0>(i.param)) +
+                                    (std::get<1>(i.param) ? "_Charge" : "_Channel") +
+                                    (std::get<2>(i.param) ? "_KilledHalfWay" : "_KilledOnItsFirstFrame");
+                         });
 
 TEST_F(Skills, AClassNameThatNamesNoSkillCastsNothingAndChargesNoMp) {
     Hero& h = *hero();
@@ -229,6 +278,36 @@ TEST_P(Toss, EveryVictimLandsBackOnItsLane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pauses, Toss, ::testing::Values(-1, 5, 20));
+
+// A second toss while the first is in the air (keys act in the ending's slow
+// motion, where the HUD's cool-down is shorter than a toss): the unit still
+// lands on its own lane. The second cast comes so many frames after the first.
+class TwoTosses : public Skills, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoTosses, LandTheUnitOnItsOwnLane) {
+    Hero& h = *hero();
+    h.setDirection(1);
+    // Only the spears strike: the hero's own knock-down would move it out of their reach.
+    h.atkRange = 0;
+    Soldier& a = dummy(h.x.get() + 200);
+    a.HP.set(1e6);
+    a.maxHP = 1e6;
+    const double lane = a.y.get();
+    auto vo = skill("e007");
+    h.castSpell(vo);
+    step(GetParam());
+    h.castSpell(vo);
+    double highest = lane;
+    for (int f = 0; f < 120; ++f) {
+        step(1);
+        highest = std::min(highest, a.y.get());
+    }
+    EXPECT_DOUBLE_EQ(a.y.get(), lane);
+    EXPECT_GE(highest, lane - 200);
+    EXPECT_DOUBLE_EQ(a.HP.get(), 1e6 - 2 * vo->atk1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondCastAfterFrames, TwoTosses, ::testing::Values(3, 10, 20, 30, 40));
 
 // --- status effects ---
 
