@@ -60,9 +60,13 @@ bool BalanceBot::waitFor(const std::string& screen, int frames) {
 ::testing::AssertionResult BalanceBot::reachHome() {
     ::testing::AssertionResult r = game_.runUntilScreen("StartScene", 900);
     if (!r) return r;
-    game_.step(30);
-    game_.hold("Enter", 2);
-    r = game_.runUntilScreen("HomeScene", 300);
+    // On a busy machine the title may take the first Enter before it listens: press again.
+    for (int tries = 0; tries < 3; ++tries) {
+        game_.step(30);
+        game_.hold("Enter", 2);
+        r = game_.runUntilScreen("HomeScene", 300);
+        if (r) break;
+    }
     if (r) game_.step(30);
     return r;
 }

@@ -36,7 +36,11 @@ def play(args, seed):
     cmd = [args.bin, "--seed", str(seed), "--go-on", "--json", path]
     if args.only_progression:
         cmd.append("--only-progression")
-    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    # A seed that could not finish (a busy machine) is played once more.
+    for _ in range(2):
+        done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode == 0:
+            break
     if done.returncode != 0:
         sys.exit(f"seed {seed}: {done.stderr.strip().splitlines()[-1:]}")
     return path
