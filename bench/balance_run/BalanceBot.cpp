@@ -533,6 +533,16 @@ std::map<std::string, nlohmann::json> BalanceBot::replaying(std::map<std::string
     return keys;
 }
 
+namespace {
+
+gametest::GameHarness::Setup setup(std::uint64_t seed, const BalanceBot::Plan& plan) {
+    gametest::GameHarness::Setup s = gametest::GameHarness::Setup().withSeed(seed);
+    if (!plan.assets.empty()) s.withAssets(plan.assets);
+    return s;
+}
+
+}  // namespace
+
 BalanceBot::Campaign BalanceBot::play(std::uint64_t seed, const Plan& plan) {
     using gametest::GameHarness;
     Campaign c;
@@ -540,7 +550,7 @@ BalanceBot::Campaign BalanceBot::play(std::uint64_t seed, const Plan& plan) {
     // Before each gate, and last the loadout after the last gate's rewards.
     std::vector<std::map<std::string, nlohmann::json>> starts;
     {
-        GameHarness game(GameHarness::Setup().withSeed(seed).withSave(newPlayer()));
+        GameHarness game(setup(seed, plan).withSave(newPlayer()));
         BalanceBot bot(game);
         bot.setTrace(plan.trace);
         if (!bot.reachHome()) return c.failure = "the game did not reach its home screen", c;
@@ -559,7 +569,7 @@ BalanceBot::Campaign BalanceBot::play(std::uint64_t seed, const Plan& plan) {
         starts.push_back(bot.savedKeys());
     }
     auto one = [&](const std::map<std::string, nlohmann::json>& keys, int g, Style style, const char* what) {
-        GameHarness game(GameHarness::Setup().withSeed(seed).withSave(keys));
+        GameHarness game(setup(seed, plan).withSave(keys));
         BalanceBot bot(game);
         GateRun run;
         if (!bot.reachHome()) {

@@ -89,6 +89,8 @@ public:
         std::ostream* trace = nullptr;
         // Progress lines ("gate 3: bought ...") when not null.
         std::ostream* log = nullptr;
+        // The packs to play with ("": the build's).
+        std::string assets;
     };
     static Campaign play(std::uint64_t seed, const Plan& plan);
 

@@ -8,12 +8,13 @@
 // gate is opened without its rewards (to see the whole curve while tuning).
 // --bot quick plays the quick bot (no reaction time, keys together) in place
 // of the remote one. --only-progression leaves out all but the sequence.
-// --json FILE writes one line a run (seed, mode and figures) for
+// --assets DIR plays with the packs in DIR (tables being tuned) in place of
+// the build's. --json FILE writes one line a run (seed, mode and figures) for
 // bench/balance_run/spread.py. --trace FILE writes the sequence's battles
 // there: each battle-log line and a "bot" line a second, each led by its gate.
 //
 //   build/release/bin/balance_run [--last N] [--seed N] [--bot remote|quick] [--go-on]
-//                                 [--only-progression] [--json FILE] [--trace FILE]
+//                                 [--only-progression] [--assets DIR] [--json FILE] [--trace FILE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: balance_run [--last N (1-20)] [--seed N] [--bot remote|quick] [--go-on]"
-                 " [--only-progression] [--json FILE] [--trace FILE]\n";
+                 " [--only-progression] [--assets DIR] [--json FILE] [--trace FILE]\n";
     return 2;
 }
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             seed = std::strtoull(v.c_str(), nullptr, 10);
         } else if (a == "--trace") {
             tracePath = v;
+        } else if (a == "--assets") {
+            plan.assets = v;
         } else if (a == "--json") {
             jsonPath = v;
         } else if (a == "--bot" && (v == "remote" || v == "quick")) {

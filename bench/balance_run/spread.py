@@ -3,7 +3,7 @@
 processes at a time, and prints per gate and mode the wins, the medians of
 seconds, HP left and the objective's margin, and the curve's goals.
 
-    bench/balance_run/spread.py --seeds 101-150 [--jobs 5] [--only-progression]
+    bench/balance_run/spread.py --seeds 101-150 [--jobs 5] [--only-progression] [--assets DIR]
                                 [--bin build/release/bin/balance_run] [--out DIR]
 
 Each seed's runs are kept in DIR/SEED.json (one line a run); --reuse reads
@@ -36,6 +36,10 @@ def play(args, seed):
     cmd = [args.bin, "--seed", str(seed), "--go-on", "--json", path]
     if args.only_progression:
         cmd.append("--only-progression")
+    if args.assets:
+        cmd += ["--assets", args.assets]
+    if args.last:
+        cmd += ["--last", str(args.last)]
     # A seed that could not finish (a busy machine) is played once more.
     for _ in range(2):
         done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -50,6 +54,43 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
+def pct(v):
+    return "-" if v != v else f"{100 * v:.0f}%"
+
+
+def markdown(runs):
+    """The README's tables: difficulty 1 with the other bots, then 2 and 3."""
+    def cell(mode, g):
+        rs = runs.get(mode, {}).get(g, [])
+        won = [r for r in rs if r["won"]]
+        margins = [r["margin"] for r in won if r["margin"] >= 0]
+        return rs, won, margins
+
+    print("| gate | won | seconds | HP left | margin | score | threat | still won | masher won | level 1 won |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for g in sorted(runs["progression"]):
+        rs, won, margins = cell("progression", g)
+        threat = sum(1 for r in won if r["lowest"] <= 0.85 or 0 <= r["margin"] <= 0.85)
+        others = []
+        for mode in ("still", "masher", "level1"):
+            o = runs.get(mode, {}).get(g, [])
+            others.append(f"{sum(r['won'] for r in o)}/{len(o)}" if o else "-")
+        print(f"| {g} | {len(won)}/{len(rs)} | {median([r['seconds'] for r in won]):.0f} |"
+              f" {pct(median([r['hp'] for r in won]))} | {pct(median(margins)) if margins else '-'} |"
+              f" {pct(median([r['score'] for r in rs]))} | {threat}/{len(won)} | " + " | ".join(others) + " |")
+    for mode, title in (("replay2", "Difficulty 2"), ("replay3", "Difficulty 3")):
+        if mode not in runs:
+            continue
+        print(f"\n{title}:\n")
+        print("| gate | won | seconds | HP left | margin | score |")
+        print("|---|---|---|---|---|---|")
+        for g in sorted(runs[mode]):
+            rs, won, margins = cell(mode, g)
+            print(f"| {g} | {len(won)}/{len(rs)} | {median([r['seconds'] for r in won]):.0f} |"
+                  f" {pct(median([r['hp'] for r in won]))} | {pct(median(margins)) if margins else '-'} |"
+                  f" {pct(median([r['score'] for r in rs]))} |")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--seeds", default="101-150")
@@ -57,7 +98,10 @@ def main():
     ap.add_argument("--bin", default="build/release/bin/balance_run")
     ap.add_argument("--out", default="build/balance_spread")
     ap.add_argument("--only-progression", action="store_true")
+    ap.add_argument("--assets", help="packs to play with in place of the build's")
+    ap.add_argument("--last", type=int, help="play gates 1 to N only")
     ap.add_argument("--reuse", action="store_true")
+    ap.add_argument("--markdown", action="store_true", help="the README's tables")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     seeds = seeds_of(args.seeds)
@@ -69,6 +113,9 @@ def main():
             r = json.loads(line)
             runs.setdefault(r["mode"], {}).setdefault(r["gate"], []).append(r)
     n = len(seeds)
+    if args.markdown:
+        markdown(runs)
+        return
     print(f"{n} seeds: {args.seeds}")
     for mode in MODES:
         if mode not in runs:
