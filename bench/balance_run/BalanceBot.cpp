@@ -561,7 +561,14 @@ BalanceBot::Campaign BalanceBot::play(std::uint64_t seed, const Plan& plan) {
             starts.push_back(bot.savedKeys());
             c.progression.push_back(bot.playGate(g, plan.style));
             if (!bot.failure().empty()) return c.failure = "gate " + std::to_string(g) + ": " + bot.failure(), c;
-            if (c.progression.back().won) continue;
+            bool won = c.progression.back().won;
+            for (int t = 0; t < plan.retries && !won; ++t) {
+                bot.shop();
+                won = bot.playGate(g, plan.style).won;
+                ++c.retried;
+                if (!bot.failure().empty()) return c.failure = "gate " + std::to_string(g) + ": " + bot.failure(), c;
+            }
+            if (won) continue;
             if (!plan.goOn) break;
             bot.openNext(g);
         }

@@ -74,6 +74,8 @@ public:
     struct Campaign {
         std::uint64_t seed = 0;
         std::vector<GateRun> progression, still, masher, noUpgrade, replay2, replay3;
+        // Battles played again after a loss, in all.
+        int retried = 0;
         // A run that could not finish ("" when none).
         std::string failure;
     };
@@ -84,7 +86,10 @@ public:
         bool others = true;
         // Difficulties 2 and 3.
         bool replays = true;
-        // After a loss the next gate opens without its rewards.
+        // A gate lost is played again, as a player would, up to this many
+        // times (the first battle is the one measured).
+        int retries = 2;
+        // After a gate lost every time the next one opens without its rewards.
         bool goOn = false;
         std::ostream* trace = nullptr;
         // Progress lines ("gate 3: bought ...") when not null.

@@ -4,7 +4,8 @@
 // play that gate, and the bot replays it at difficulty 2 (with the loadout of
 // two gates later) and 3 (with the last loadout). Prints the tables.
 //
-// The sequence stops at the first gate the bot loses; with --go-on the next
+// A gate lost is played again up to twice (the table shows the first battle);
+// the sequence stops at a gate lost three times, or with --go-on the next
 // gate is opened without its rewards (to see the whole curve while tuning).
 // --bot quick plays the quick bot (no reaction time, keys together) in place
 // of the remote one. --only-progression leaves out all but the sequence.
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     BalanceBot::printTable(std::cout, c.progression, c.still);
+    std::cout << "battles played again after a loss: " << c.retried << "\n";
     printOthers(std::cout, "masher", c.masher);
     printOthers(std::cout, "every item at level 1", c.noUpgrade);
     printOthers(std::cout, "difficulty 2, the loadout of two gates later", c.replay2);
