@@ -709,7 +709,7 @@ def gate_objects(g):
     lv = g  # enemy soldiers and generals are listed at the gate's number (Lü Bu below it)
     if g == 3:
         return [soldier_obj(s, "s004", 3, 1350, 6, num=2), soldier_obj(s, "s004", 3, 1050, 10, num=2),
-                soldier_obj(s, "s005", 3, 850, 10, num=2), general_obj(s, "h002", 3, 10)] + castles(s, 1)
+                soldier_obj(s, "s005", 3, 850, 10, num=2), general_obj(s, "h002", 2, 10)] + castles(s, 1)
     if g == 4:
         return [soldier_obj(s, "s004", 4, 1300, 4, num=3), soldier_obj(s, "s005", 4, 1100, 6, num=2),
                 building_obj(s, "b004", 2, 1193, 490, 1), building_obj(s, "b004", 2, 845, 490, 1),
@@ -761,14 +761,14 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1000, 3, appear=5, num=2),
                 soldier_obj(s, "s005", lv, 1150, 15, num=1)] + castles(s, c)
     if g == 17:
-        return [soldier_obj(s, "s004", lv, 900, 3, num=4), soldier_obj(s, "s005", lv, 800, 8, num=2),
-                soldier_obj(s, "s006", lv, 1000, 5, appear=6, num=2)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 900, 4, num=4), soldier_obj(s, "s005", lv, 800, 8, num=2),
+                soldier_obj(s, "s006", lv, 1000, 6, appear=6, num=2)] + castles(s, c)
     if g == 18:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 10, 40)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 9, 40)] + castles(s, c)
     if g == 19:
-        return [soldier_obj(s, "s006", lv, None, 3, num=3),
-                soldier_obj(s, "s006", lv, None, 3, appear=4, num=2),
+        return [soldier_obj(s, "s006", lv, None, 3.5, num=3),
+                soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
         return [general_obj(s, "h005", 6, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
