@@ -771,7 +771,7 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 6, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=2),
+        return [general_obj(s, "h005", 6, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
