@@ -746,7 +746,7 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 17, 40)] + castles(s, c)
     if g == 13:
         return [soldier_obj(s, "s004", lv, None, 1.7, num=3),
-                soldier_obj(s, "s004", lv, None, 2, appear=4, num=2),
+                soldier_obj(s, "s004", lv, None, 1.5, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1300, 12, num=1),
                 general_obj(s, "h004", lv, 60)] + castles(s, c)
     if g == 14:
@@ -771,7 +771,7 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 6, 15), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
+        return [general_obj(s, "h005", 6, 20), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
