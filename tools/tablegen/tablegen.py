@@ -755,7 +755,7 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1300, 8, num=2)] + towers + castles(s, c)
     if g == 15:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", 19, 40)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", 18, 40)] + castles(s, c)
     if g == 16:
         return [soldier_obj(s, "s006", lv, 1300, 3, num=3),
                 soldier_obj(s, "s006", lv, 1000, 3, appear=5, num=2),
