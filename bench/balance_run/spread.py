@@ -58,6 +58,10 @@ def pct(v):
     return "-" if v != v else f"{100 * v:.0f}%"
 
 
+def secs(v):
+    return "-" if v != v else f"{v:.0f}"
+
+
 def markdown(runs):
     """The README's tables: difficulty 1 with the other bots, then 2 and 3."""
     def cell(mode, g):
@@ -75,7 +79,7 @@ def markdown(runs):
         for mode in ("still", "masher", "level1"):
             o = runs.get(mode, {}).get(g, [])
             others.append(f"{sum(r['won'] for r in o)}/{len(o)}" if o else "-")
-        print(f"| {g} | {len(won)}/{len(rs)} | {median([r['seconds'] for r in won]):.0f} |"
+        print(f"| {g} | {len(won)}/{len(rs)} | {secs(median([r['seconds'] for r in won]))} |"
               f" {pct(median([r['hp'] for r in won]))} | {pct(median(margins)) if margins else '-'} |"
               f" {pct(median([r['score'] for r in rs]))} | {threat}/{len(won)} | " + " | ".join(others) + " |")
     for mode, title in (("replay2", "Difficulty 2"), ("replay3", "Difficulty 3")):
@@ -86,7 +90,7 @@ def markdown(runs):
         print("|---|---|---|---|---|---|")
         for g in sorted(runs[mode]):
             rs, won, margins = cell(mode, g)
-            print(f"| {g} | {len(won)}/{len(rs)} | {median([r['seconds'] for r in won]):.0f} |"
+            print(f"| {g} | {len(won)}/{len(rs)} | {secs(median([r['seconds'] for r in won]))} |"
                   f" {pct(median([r['hp'] for r in won]))} | {pct(median(margins)) if margins else '-'} |"
                   f" {pct(median([r['score'] for r in rs]))} |")
 
