@@ -1,12 +1,22 @@
 // The balance run: the bot plays the twenty gates at difficulty 1 in order,
-// buying upgrades between them, then a bot that stands still plays each gate
-// from the same save; prints the table. The sequence stops at the first gate
-// the bot loses; with --go-on the next gate is opened without its rewards
-// (to see the whole curve while tuning). --trace FILE writes the bot's
-// battles there: each battle-log line and a "bot" line a second, each line
-// led by its gate's number.
+// buying upgrades between them; then from the save it had before each gate a
+// hero who stands still, the masher and the bot with every item at level 1
+// play that gate, and the bot replays it at difficulty 2 (with the loadout of
+// two gates later) and 3 (with the last loadout). Prints the tables.
 //
-//   build/release/bin/balance_run [--last N] [--seed N] [--go-on] [--trace FILE]
+// A gate lost is played again up to twice (the table shows the first battle);
+// the sequence stops at a gate lost three times, or with --go-on the next
+// gate is opened without its rewards (to see the whole curve while tuning).
+// --bot quick plays the quick bot (no reaction time, keys together) in place
+// of the remote one. --only-progression leaves out all but the sequence.
+// --assets DIR plays with the packs in DIR (tables being tuned) in place of
+// the build's. --json FILE writes one line a run (seed, mode and figures) for
+// bench/balance_run/spread.py. --trace FILE writes the sequence's battles
+// there: each battle-log line and a "bot" line a second, each led by its gate.
+//
+//   build/release/bin/balance_run [--last N] [--seed N] [--bot remote|quick] [--go-on]
+//                                 [--only-progression] [--assets DIR] [--json FILE] [--trace FILE]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,39 +28,59 @@
 
 namespace {
 
-using gametest::GameHarness;
-
-
 int usage() {
-    std::cerr << "usage: balance_run [--last N (1-20)] [--seed N] [--go-on] [--trace FILE]\n";
+    std::cerr << "usage: balance_run [--last N (1-20)] [--seed N] [--bot remote|quick] [--go-on]"
+                 " [--only-progression] [--assets DIR] [--json FILE] [--trace FILE]\n";
     return 2;
+}
+
+void printOthers(std::ostream& out, const char* title, const std::vector<BalanceBot::GateRun>& runs) {
+    if (runs.empty()) return;
+    out << "\n" << title << "\n";
+    for (const BalanceBot::GateRun& r : runs) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%-4d | %-4s | %7.1f s | HP %3.0f%% | margin %s\n", r.gate,
+                      r.undecided ? "none" : r.won ? "won" : "lost", r.seconds, 100 * r.hpShare(),
+                      r.margin >= 0 ? (std::to_string(std::lround(100 * r.margin)) + "%").c_str() : "-");
+        out << line;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int last = 20;
+    BalanceBot::Plan plan;
     unsigned long long seed = 1;
-    bool goOn = false;
-    std::string tracePath;
+    std::string tracePath, jsonPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--go-on") {
-            goOn = true;
+            plan.goOn = true;
+            continue;
+        }
+        if (a == "--only-progression") {
+            plan.others = plan.replays = false;
             continue;
         }
         if (i + 1 >= argc) return usage();
+        const std::string v = argv[++i];
         if (a == "--last") {
-            last = std::atoi(argv[++i]);
+            plan.lastGate = std::atoi(v.c_str());
         } else if (a == "--seed") {
-            seed = std::strtoull(argv[++i], nullptr, 10);
+            seed = std::strtoull(v.c_str(), nullptr, 10);
         } else if (a == "--trace") {
-            tracePath = argv[++i];
+            tracePath = v;
+        } else if (a == "--assets") {
+            plan.assets = v;
+        } else if (a == "--json") {
+            jsonPath = v;
+        } else if (a == "--bot" && (v == "remote" || v == "quick")) {
+            plan.style = v == "quick" ? BalanceBot::Style::Quick : BalanceBot::Style::Remote;
         } else {
             return usage();
         }
     }
-    if (last < 1 || last > 20) return usage();
+    if (plan.lastGate < 1 || plan.lastGate > 20) return usage();
 
     std::ofstream trace;
     if (!tracePath.empty()) {
@@ -59,42 +89,37 @@ int main(int argc, char** argv) {
             std::cerr << "balance_run: cannot write the trace " << tracePath << "\n";
             return 1;
         }
+        plan.trace = &trace;
     }
-    std::vector<BalanceBot::GateRun> runs, still;
-    std::vector<std::map<std::string, nlohmann::json>> starts;
-    {
-        GameHarness game(GameHarness::Setup().withSeed(seed).withSave(BalanceBot::newPlayer()));
-        BalanceBot bot(game);
-        if (trace.is_open()) bot.setTrace(&trace);
-        if (!bot.reachHome()) {
-            std::cerr << "balance_run: the game did not reach its home screen\n";
-            return 1;
-        }
-        for (int g = 1; g <= last; ++g) {
-            std::string bought;
-            for (const std::string& b : bot.shop()) bought += (bought.empty() ? "" : ", ") + b;
-            std::cerr << "gate " << g << ": bought " << (bought.empty() ? "nothing" : bought) << "\n";
-            starts.push_back(bot.savedKeys());
-            runs.push_back(bot.playGate(g, BalanceBot::Style::Active));
-            if (!bot.failure().empty()) {
-                std::cerr << "balance_run: gate " << g << ": " << bot.failure() << "\n";
-                return 1;
+    plan.log = &std::cerr;
+    const BalanceBot::Campaign c = BalanceBot::play(seed, plan);
+    if (!c.failure.empty()) {
+        std::cerr << "balance_run: " << c.failure << "\n";
+        return 1;
+    }
+    BalanceBot::printTable(std::cout, c.progression, c.still);
+    std::cout << "battles played again after a loss: " << c.retried << "\n";
+    printOthers(std::cout, "masher", c.masher);
+    printOthers(std::cout, "every item at level 1", c.noUpgrade);
+    printOthers(std::cout, "difficulty 2, the loadout of two gates later", c.replay2);
+    printOthers(std::cout, "difficulty 3, the last loadout", c.replay3);
+
+    if (!jsonPath.empty()) {
+        std::ofstream json(jsonPath, std::ios::trunc);
+        const std::pair<const char*, const std::vector<BalanceBot::GateRun>*> modes[] = {
+            {"progression", &c.progression}, {"still", &c.still},     {"masher", &c.masher},
+            {"level1", &c.noUpgrade},        {"replay2", &c.replay2}, {"replay3", &c.replay3}};
+        for (const auto& [mode, runs] : modes)
+            for (const BalanceBot::GateRun& r : *runs) {
+                nlohmann::json line = BalanceBot::toJson(r);
+                line["seed"] = seed;
+                line["mode"] = mode;
+                json << line.dump() << "\n";
             }
-            if (runs.back().won) continue;
-            if (!goOn) break;
-            bot.openNext(g);
-        }
-    }
-    for (int g = 1; g <= static_cast<int>(starts.size()); ++g) {
-        GameHarness game(GameHarness::Setup().withSeed(seed).withSave(starts[static_cast<std::size_t>(g - 1)]));
-        BalanceBot bot(game);
-        if (!bot.reachHome()) return 1;
-        still.push_back(bot.playGate(g, BalanceBot::Style::StandStill));
-        if (!bot.failure().empty()) {
-            std::cerr << "balance_run: standing still in gate " << g << ": " << bot.failure() << "\n";
+        if (!json) {
+            std::cerr << "balance_run: cannot write " << jsonPath << "\n";
             return 1;
         }
     }
-    BalanceBot::printTable(std::cout, runs, still);
     return 0;
 }

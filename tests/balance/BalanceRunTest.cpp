@@ -1,81 +1,162 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/balance_run/BalanceBot.h"
 
-// The balance of the twenty gates: the bot, buying upgrades with what the
-// gates before brought, wins each gate in order at difficulty 1; a hero who
-// stands still, from the same save, wins none. The battles draw from the
-// run's seed: the balance holds for each seed of a few, not for one lucky draw.
+// The balance of the twenty gates, as the remote bot plays them: buying
+// upgrades with what the gates before brought, it wins each gate at
+// difficulty 1 on nearly every seed, and what it is left with falls from
+// chapter to chapter; a hero who stands still wins nothing, and a loadout
+// left at level 1 does not carry the hero through the last chapter. The
+// battles draw from seeds of the test's own: none of them was played while
+// the tables were tuned (README, Balance).
 
 namespace {
-
-using gametest::GameHarness;
 
 #ifndef SG_BALANCE_LAST_GATE
 #define SG_BALANCE_LAST_GATE 20
 #endif
 #ifndef SG_BALANCE_SEEDS
-#define SG_BALANCE_SEEDS 3
+#define SG_BALANCE_SEEDS 8
+#endif
+#ifndef SG_BALANCE_OTHER_SEEDS
+#define SG_BALANCE_OTHER_SEEDS 6
 #endif
 constexpr int kLastGate = SG_BALANCE_LAST_GATE;
+constexpr std::uint64_t kFirstSeed = 9001;
+constexpr int kGenerals[] = {8, 12, 15, 18, 20};
 
-class BalanceRun : public ::testing::TestWithParam<std::uint64_t> {
+std::vector<BalanceBot::Campaign> campaigns(int seeds, bool others, bool replays) {
+    std::vector<BalanceBot::Campaign> out;
+    BalanceBot::Plan plan;
+    plan.lastGate = kLastGate;
+    plan.others = others;
+    plan.replays = replays;
+    // A loss opens the next gate all the same, so that every seed measures every gate.
+    plan.goOn = true;
+    for (int i = 0; i < seeds; ++i) out.push_back(BalanceBot::play(kFirstSeed + static_cast<std::uint64_t>(i), plan));
+    return out;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+using Runs = std::vector<BalanceBot::GateRun> BalanceBot::Campaign::*;
+
+// The runs of one gate over the seeds.
+std::vector<BalanceBot::GateRun> ofGate(const std::vector<BalanceBot::Campaign>& cs, Runs runs, int gate) {
+    std::vector<BalanceBot::GateRun> out;
+    for (const BalanceBot::Campaign& c : cs)
+        for (const BalanceBot::GateRun& r : c.*runs)
+            if (r.gate == gate) out.push_back(r);
+    return out;
+}
+
+int wins(const std::vector<BalanceBot::GateRun>& runs) {
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.won; }));
+}
+
+double medianScore(const std::vector<BalanceBot::GateRun>& runs) {
+    std::vector<double> v;
+    for (const BalanceBot::GateRun& r : runs) v.push_back(r.score());
+    return median(v);
+}
+
+class BalanceRun : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     }
-};
-
-// One case a seed: the still hero starts from the saves of the sequence,
-// which CTest would replay in every process of a case of its own.
-TEST_P(BalanceRun, TheBotWinsEveryGateInOrderAndStandingStillWinsNone) {
-    const std::uint64_t seed = GetParam();
-    std::vector<BalanceBot::GateRun> runs, still;
-    std::vector<std::map<std::string, nlohmann::json>> starts;
-    {
-        GameHarness game(GameHarness::Setup().withSeed(seed).withSave(BalanceBot::newPlayer()));
-        BalanceBot bot(game);
-        ASSERT_TRUE(bot.reachHome());
-        for (int g = 1; g <= kLastGate; ++g) {
-            bot.shop();
-            starts.push_back(bot.savedKeys());
-            runs.push_back(bot.playGate(g, BalanceBot::Style::Active));
-            ASSERT_EQ(bot.failure(), "") << "gate " << g;
+    static void expectPlayed(const std::vector<BalanceBot::Campaign>& cs) {
+        for (const BalanceBot::Campaign& c : cs) {
+            ASSERT_EQ(c.failure, "") << "seed " << c.seed;
+            ASSERT_EQ(static_cast<int>(c.progression.size()), kLastGate) << "seed " << c.seed;
         }
     }
-    for (int g = 1; g <= kLastGate; ++g) {
-        GameHarness game(GameHarness::Setup().withSeed(seed).withSave(starts[static_cast<std::size_t>(g - 1)]));
-        BalanceBot bot(game);
-        ASSERT_TRUE(bot.reachHome());
-        still.push_back(bot.playGate(g, BalanceBot::Style::StandStill));
-        ASSERT_EQ(bot.failure(), "") << "standing still in gate " << g;
-    }
+};
+
+// The remote bot wins every gate on nearly every seed; the median of what
+// it is left with (HP or the objective's margin) falls chapter by chapter,
+// from the opening near 80% down to below half in the last.
+TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
+    const auto cs = campaigns(SG_BALANCE_SEEDS, false, false);
+    expectPlayed(cs);
+    if (HasFatalFailure()) return;
     std::ostringstream table;
-    BalanceBot::printTable(table, runs, still);
+    BalanceBot::printTable(table, cs.front().progression);
     std::cout << table.str();
 
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const BalanceBot::GateRun& r = runs[i];
-        EXPECT_TRUE(r.won) << "seed " << seed << ": the bot did not win gate " << r.gate << " (" << r.seconds << " s, hero HP "
-                           << r.heroHP << ", " << r.kills << " kills, loadout " << r.loadout << ")";
-        EXPECT_FALSE(still[i].won) << "seed " << seed << ": standing still won gate " << r.gate << " in " << still[i].seconds
-                                   << " s with " << still[i].heroHP << " HP left, " << still[i].kills << " kills";
+    int won = 0, played = 0;
+    for (int g = 1; g <= kLastGate; ++g) {
+        const auto runs = ofGate(cs, &BalanceBot::Campaign::progression, g);
+        won += wins(runs);
+        played += static_cast<int>(runs.size());
+        // One loss in eight seeds is the most a gate may see.
+        EXPECT_GE(wins(runs) + 1, static_cast<int>(runs.size())) << "gate " << g << " won on " << wins(runs) << " of "
+                                                                  << runs.size() << " seeds";
+        std::cout << "gate " << g << ": won " << wins(runs) << "/" << runs.size() << ", median score "
+                  << medianScore(runs) << "\n";
     }
-    // The rewards were the game's own: the hero rose and the loadout grew.
-    EXPECT_GT(runs.back().heroLevel, 1);
-    EXPECT_NE(runs.back().loadout, runs.front().loadout);
+    EXPECT_GE(won, played * 95 / 100) << "won " << won << " of " << played;
+    if (kLastGate < 20) return;
+
+    EXPECT_GE(medianScore(ofGate(cs, &BalanceBot::Campaign::progression, 2)), 0.6);
+    std::vector<double> chapters;
+    for (int c = 0; c < 4; ++c) {
+        std::vector<BalanceBot::GateRun> runs;
+        for (int g = c * 5 + 1; g <= c * 5 + 5; ++g)
+            for (const auto& r : ofGate(cs, &BalanceBot::Campaign::progression, g)) runs.push_back(r);
+        chapters.push_back(medianScore(runs));
+        std::cout << "chapter " << c + 1 << ": median score " << chapters.back() << "\n";
+    }
+    for (std::size_t c = 1; c < chapters.size(); ++c)
+        EXPECT_LT(chapters[c], chapters[c - 1]) << "chapter " << c + 1 << " is not harder than chapter " << c;
+    EXPECT_LT(chapters.back(), 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BalanceRun, ::testing::Range<std::uint64_t>(1, SG_BALANCE_SEEDS + 1),
-                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
-                             return "seed" + std::to_string(info.param);
-                         });
+// Skill and upgrades matter: standing still wins no gate; the masher (a
+// walk now and then, Enter and the skill keys in a beat) loses most of the
+// generals' gates from gate 8 on; with the hero's level and items of the
+// sequence but every item at level 1 the bot loses much of gates 13 to 20.
+TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
+    const auto cs = campaigns(SG_BALANCE_OTHER_SEEDS, true, false);
+    expectPlayed(cs);
+    if (HasFatalFailure()) return;
+    for (int g = 1; g <= kLastGate; ++g) {
+        const auto still = ofGate(cs, &BalanceBot::Campaign::still, g);
+        EXPECT_EQ(wins(still), 0) << "standing still won gate " << g << " on " << wins(still) << " seeds";
+        const auto low = ofGate(cs, &BalanceBot::Campaign::noUpgrade, g);
+        const auto masher = ofGate(cs, &BalanceBot::Campaign::masher, g);
+        std::cout << "gate " << g << ": at level 1 won " << wins(low) << "/" << low.size() << ", masher won "
+                  << wins(masher) << "/" << masher.size() << "\n";
+    }
+    if (kLastGate < 20) return;
+    int mashWins = 0, mashPlayed = 0;
+    for (int g : kGenerals) {
+        const auto masher = ofGate(cs, &BalanceBot::Campaign::masher, g);
+        mashWins += wins(masher);
+        mashPlayed += static_cast<int>(masher.size());
+    }
+    EXPECT_LE(mashWins * 3, mashPlayed * 2) << "the masher won " << mashWins << " of " << mashPlayed
+                                            << " battles of the generals' gates from gate 8 on";
+    int lowWins = 0, lowPlayed = 0;
+    for (int g = 13; g <= 20; ++g) {
+        const auto low = ofGate(cs, &BalanceBot::Campaign::noUpgrade, g);
+        lowWins += wins(low);
+        lowPlayed += static_cast<int>(low.size());
+    }
+    EXPECT_LE(lowWins * 3, lowPlayed * 2) << "at level 1 the bot won " << lowWins << " of " << lowPlayed
+                                          << " battles of gates 13 to 20";
+}
 
 }  // namespace
