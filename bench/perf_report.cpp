@@ -272,7 +272,7 @@ Loadouts botLoadouts() {
     for (int g = 1; g <= 20; ++g) {
         bot.shop();
         out.saves.push_back(bot.savedKeys());
-        const BalanceBot::GateRun run = bot.playGate(g, BalanceBot::Style::Active);
+        const BalanceBot::GateRun run = bot.playGate(g, BalanceBot::Style::Remote);
         out.names.push_back(run.loadout);
         if (!bot.failure().empty()) break;
         if (!run.won) bot.openNext(g);
