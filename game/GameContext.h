@@ -12,6 +12,7 @@
 #include "engine/core/Signal.h"
 #include "engine/services/Manifest.h"
 #include "engine/services/Playback.h"
+#include "game/Screens.h"
 #include "game/gui/FocusHolder.h"
 #include "game/util/CfgXML.h"
 
@@ -187,34 +188,38 @@ public:
     static const std::vector<std::string>& tableKeys();
 
     // --- screen switching ---
-    // Makers of the screens by class name (the names of ScreenRegistry,
-    // which fills this map). A change to a screen without a maker logs
-    // "<name> not built yet" and changes nothing.
-    using ScreenMaker = std::function<std::unique_ptr<engine::Component>(GameContext&)>;
+    // Makers of the screens by class name (Screens::registerScreens fills
+    // this map from the screens table; tests put stand-ins here). A change to
+    // a screen without a maker logs "<name> not built yet" and changes nothing.
+    using ScreenMaker = Screens::Maker;
     std::map<std::string, ScreenMaker> screenMakers;
+    // The one owner of every change of screen and of the Back binding.
+    Screens screens{*this};
 
     // Each answers whether the new screen was shown. The title screen is
     // shown at once, unless its build has already entered the first battle
     // (false: that battle's change stands).
-    bool enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap);
-    bool enterHomeScene(bool animate = true);
-    bool enterSoldierScene(bool animate = true);
-    bool enterSkillScene(bool animate = true);
-    bool enterEquipmentScene(bool animate = true);
-    bool enterShopScene(bool animate = true);
-    bool enterSetupScene(bool animate = true);
-    bool enterRankScene(bool animate = true);
-    bool enterMapScene(bool animate = true);
+    bool enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) { return screens.enterStart(std::move(bootstrap)); }
+    bool enterHomeScene(bool animate = true) { return screens.enterMenu(Screens::kHomeScene, animate); }
+    bool enterSoldierScene(bool animate = true) { return screens.enterMenu(Screens::kSoldierScene, animate); }
+    bool enterSkillScene(bool animate = true) { return screens.enterMenu(Screens::kSkillScene, animate); }
+    bool enterEquipmentScene(bool animate = true) { return screens.enterMenu(Screens::kEquipmentScene, animate); }
+    bool enterShopScene(bool animate = true) { return screens.enterMenu(Screens::kShopScene, animate); }
+    bool enterSetupScene(bool animate = true) { return screens.enterMenu(Screens::kSetupScene, animate); }
+    bool enterRankScene(bool animate = true) { return screens.enterMenu(Screens::kRankSceneTV, animate); }
+    bool enterMapScene(bool animate = true) { return screens.enterMenu(Screens::kMapSceneTV, animate); }
     // Through the loading screen into the battle of the gate (1 to 20).
-    bool enterBattleScene(int gate = 1);
+    bool enterBattleScene(int gate = 1) { return screens.enterBattle(gate); }
     // Through the loading screen of the "menu" pack back home.
-    bool backToHomeScene();
+    bool backToHomeScene() { return screens.backToHome(); }
     // The loading screen's pack has loaded: "HomeScene" or "GameScene".
-    void loadingEndTo(const std::string& target);
+    void loadingEndTo(const std::string& target) { screens.loadingEndTo(target); }
+    // The menu's sheets go with its pack (the battle's pictures come in).
+    void releasePackSheets();
 
     // --- Back key ---
     // Re-arms the home screen's first press; its exit goes without the exit report.
-    void resetBackButton();
+    void resetBackButton() { screens.resetBackButton(); }
     // The exit window shared with the home screen: open after the first
     // Back, for 80 frame updates of the home screen.
     static bool isExitGamePanelOpen;
@@ -222,9 +227,9 @@ public:
     static constexpr int kExitWindowUpdates = 80;
     // One frame update of the home screen: counts the open window down and
     // re-arms the first press when it has run out.
-    void exitWindowUpdate();
+    void exitWindowUpdate() { screens.exitWindowUpdate(); }
     // Whether a Back listener of the context is connected.
-    bool backBound() const { return backConnection_.connected(); }
+    bool backBound() const { return screens.backBound(); }
 
     // --- focus holder ---
     void keyboardControl(std::shared_ptr<KeyboardButtonGroup> group) override;
@@ -246,35 +251,10 @@ private:
     const CfgXML& table(const std::string& key) const;
     std::optional<CfgXML> firstRow(const std::string& key, const std::string& id) const;
 
-    std::unique_ptr<engine::Entity> menuScene(const std::string& name) const;
-    const ScreenMaker* maker(const std::string& name) const;
-    // What a change keeps of the screen it leaves until the new one is shown:
-    // its recorded group (or its open dialog's) and its open dialog.
-    struct Leaving {
-        std::shared_ptr<KeyboardButtonGroup> group, dialog;
-    };
-    // Empties the focus holder for the new screen; the old group keeps listening.
-    Leaving beginChange();
-    // The new screen is shown: the old screen's dialog and group go.
-    void finishChange(Leaving& old);
-    // The new screen failed to build: its groups and dialog go, the old ones stay.
-    void undoChange(Leaving& old);
-    // The scene entity of a screen (menu screens at scale 0.75); null, logged
-    // with the screen's name and the change undone, when its build throws.
-    std::unique_ptr<engine::Entity> buildScene(const std::string& name, bool menu, Leaving& old,
-                                               const std::function<void(engine::Entity&)>& fill);
-    bool enterMenuScene(const std::string& name, bool animate, bool home);
-    void show(std::unique_ptr<engine::Entity> scene, bool animate);
-    void bindBack();
-    void armFirstPress(bool reportExit);
-    void setBack(std::function<void()> fn);
-
     std::shared_ptr<MovieFactory> packFactory_;
     std::shared_ptr<MovieFactory> commonFactory_;
     engine::Playback bgMusic_;
     engine::Analytics* analytics_ = nullptr;
-    engine::Connection backConnection_;
     engine::Connection bKeyConnection_;
     engine::Scope scope_;  // the login's listener and the sync it sends
-    unsigned changeSerial_ = 0;  // one more at every screen change
 };

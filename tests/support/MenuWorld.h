@@ -21,7 +21,7 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/scene/Prompt.h"
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
 #include "game/scene/homeScene/HomeScene.h"
 #include "game/scene/mapScene/MapSceneTV.h"
 #include "tests/support/GameTestKit.h"
@@ -50,7 +50,7 @@ protected:
         gametest::resetGame();
     }
 
-    // Builds the context over the store as it stands; every screen a stand-in.
+    // Builds the context over the store as it stands, with every screen of the table.
     void start() {
         store.flush();
         if (!menu) menu = gametest::loadPack(driver, scope, "menu");
@@ -59,10 +59,7 @@ protected:
         // A stamina stamp of 0 reads as "not regenerating": leave the clock's zero.
         if (driver.clock().nowMs() < 1000) driver.advanceMs(1000);
         ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
-        for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
-                                 "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"})
-            ctx->screenMakers[name] = [](GameContext&) { return std::make_unique<StandIn>(); };
-        ScreenRegistry::registerScreens(*ctx);
+        Screens::registerScreens(*ctx);
     }
 
     // The game is closed and started again over the same store.

@@ -82,10 +82,11 @@ protected:
         ASSERT_TRUE(menu && common);
         ctx = std::make_unique<GameContext>(menu, common, director,
                                             GameContext::Services{&store, &analytics, nullptr});
-        for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
-                                 "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"}) {
-            const bool home = std::string(name) == "HomeScene";
-            ctx->screenMakers[name] = [home](GameContext& c) { return std::make_unique<StandIn>(c, home); };
+        // Every screen a change registers, as a stand-in.
+        for (const Screens::Row& row : Screens::table()) {
+            if (!row.make || row.always) continue;
+            const bool home = std::string(row.name) == Screens::kHomeScene;
+            ctx->screenMakers[row.name] = [home](GameContext& c) { return std::make_unique<StandIn>(c, home); };
         }
     }
 
