@@ -382,6 +382,13 @@ engine::Manifest GameContext::collectBattleManifest(int gate) {
     return manifest;
 }
 
+void GameContext::resetShared() {
+    commonUIAsset.reset();
+    buttonFont.reset();
+    isExitGamePanelOpen = false;
+    exitCounter = 0;
+}
+
 void GameContext::releasePackSheets() {
     packAsset.reset();
     packFactory_.reset();

@@ -225,6 +225,8 @@ public:
     static bool isExitGamePanelOpen;
     static int exitCounter;
     static constexpr int kExitWindowUpdates = 80;
+    // Forgets what every context shares: the common sheet, the button font and the exit window.
+    static void resetShared();
     // One frame update of the home screen: counts the open window down and
     // re-arms the first press when it has run out.
     void exitWindowUpdate() { screens.exitWindowUpdate(); }

@@ -14,10 +14,13 @@
 #include "engine/services/Loader.h"
 #include "engine/services/Md5.h"
 #include "engine/services/Manifest.h"
+#include "game/HttpSystem.h"
 #include "game/SaveData.h"
 #include "game/Screens.h"
+#include "game/SoundManager.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
+#include "game/scene/Prompt.h"
 #include "game/util/NativeUtils.h"
 #include "game/util/Stats.h"
 #include "game/util/Utils.h"
@@ -59,6 +62,12 @@ void Main::reset() {
     placeholder = nullptr;
     bootstrap.reset();
     services() = {};
+    Prompt::reset();
+    HttpSystem::resetSingleton();
+    NativeUtils::reset();
+    SoundManager::pack.reset();
+    SoundManager::commonPack.reset();
+    GameContext::resetShared();
 }
 
 double Main::stageScale(int w, int h) {

@@ -36,8 +36,6 @@ protected:
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
         gametest::startHeadless();
         gametest::captureLog();
-        GameContext::isExitGamePanelOpen = false;
-        GameContext::exitCounter = 0;
         NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
                           [this] { ++exits; });
         director = &driver.root().add<engine::Director>();
@@ -73,9 +71,9 @@ protected:
         driver.root().disposeChildren();
         engine::collectGarbage();
         ctx.reset();
+        // What a new process would start with; the tests' fakes stay.
         Prompt::reset();
-        GameContext::isExitGamePanelOpen = false;
-        GameContext::exitCounter = 0;
+        GameContext::resetShared();
         director = &driver.root().add<engine::Director>();
     }
 

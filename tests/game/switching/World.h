@@ -59,8 +59,6 @@ protected:
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << kAssets;
         audio = &gametest::startHeadless();
         gametest::captureLog();
-        GameContext::isExitGamePanelOpen = false;
-        GameContext::exitCounter = 0;
         NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
                           [this] { ++exits; });
         director = &driver.root().add<engine::Director>();
