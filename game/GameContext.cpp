@@ -59,25 +59,20 @@ const std::vector<std::string>& GameContext::tableKeys() {
 
 GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack_,
                          engine::Director* director_, Services services) {
-    // 1. Back-key state: not enabled, not ignored, home mode (the fields' initial values).
-    backButtonEnabled = false;
-    backIgnore = false;
-    backHome = true;
-
-    // 2. The packs, here and for the sound.
+    // The packs, here and for the sound.
     pack = std::move(menuPack);
     commonPack = std::move(commonPack_);
     SoundManager::pack = pack;
     SoundManager::commonPack = commonPack;
 
-    // 3. The menu and common sheets.
+    // The menu and common sheets.
     packFactory_ = std::make_shared<MovieFactory>(pack);
     commonFactory_ = std::make_shared<MovieFactory>(commonPack);
     packAsset = std::shared_ptr<SheetSprite>(packFactory_->getMovie("menu2"));
     commonPackAsset = std::shared_ptr<SheetSprite>(commonFactory_->getMovie("common"));
     commonUIAsset = commonPackAsset;
 
-    // 4. Toast and dialog layer above every scene, after the director's container.
+    // Toast and dialog layer above every scene, after the director's container.
     Prompt::init(this, this);
     if (director_ && director_->owner()) {
         Prompt::attachTo(*director_->owner());
@@ -85,17 +80,13 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
         Prompt::attachTo(engine::App::instance().root());
     }
 
-    // 5.
     director = director_;
-
-    // 6. Fonts.
     loadFonts();
-
-    // 7, 8. Tables and name lists.
+    // Tables and name lists.
     const std::shared_ptr<engine::AssetPack> common = commonPack;
     loadTables([common](const std::string& file) { return common->getFile(cfgName(file)); });
 
-    // 9. The save; while it loads it fills the equipped items.
+    // The save; while it loads it fills the equipped items.
     const bool withSave = services.store && services.analytics;
     analytics_ = services.analytics;
     HttpSystem& http = HttpSystem::get_singleton();
@@ -104,20 +95,20 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
         http.attach(services.store, [native] { return native ? native->deviceId() : std::string(); });
         saveData = std::make_shared<SaveData>(*this, *services.store, *services.analytics, &http);
     }
-    // 10. The tutorial controller, at the saved step.
+    // The tutorial controller, at the saved step.
     _tsc = std::make_shared<TutorialStepsController>(*this);
-    // 11. Game-server login; once it has answered, one sync (its reply is not used).
+    // Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
         http.onInit.connect(scope_, [this, &http] { http.syncData(scope_, [](const std::string&) {}); });
     }
-    // 12. The B key acts as Back for whatever listens to Back.
+    // The B key acts as Back for whatever listens to Back.
     if (engine::App::exists()) {
         bKeyConnection_ = engine::App::instance().keyboard().down.connect([](const std::string& key) {
             if (key == "B") engine::App::instance().keyboard().emitBack();
         });
     }
-    // 13. The stamina counter: interval and step from settings 013 and 014.
+    // The stamina counter: interval and step from settings 013 and 014.
     if (withSave)
         powerCounter = std::make_shared<PowerCounter>(*saveData, Utils::parseInt(settingData("013")),
                                                       Utils::parseInt(settingData("014")));

@@ -14,7 +14,7 @@
 #include "engine/services/Playback.h"
 #include "game/Screens.h"
 #include "game/gui/FocusHolder.h"
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 namespace engine {
 class AssetPack;
