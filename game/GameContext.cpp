@@ -31,8 +31,6 @@
 #include "game/vo/UnlockVo.h"
 #include "game/vo/WeaponVo.h"
 
-std::shared_ptr<SheetSprite> GameContext::commonUIAsset;
-GameContext::Font GameContext::buttonFont;
 bool GameContext::isExitGamePanelOpen = false;
 int GameContext::exitCounter = 0;
 
@@ -48,14 +46,6 @@ void addArt(engine::Manifest& manifest, const std::string& pack, const std::stri
 }
 
 }  // namespace
-
-const std::vector<std::string>& GameContext::tableKeys() {
-    static const std::vector<std::string> keys = {
-        "building", "buildingUpgrade", "soldier",  "soldierUpgrade", "hero",      "heroUpgrade",
-        "weapon",   "weaponUpgrade",   "skill",    "skillUpgrade",   "tollgate",  "tollgateObject",
-        "unlock",   "stageTalk",       "restriction", "publicTip",   "setting"};
-    return keys;
-}
 
 GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack_,
                          engine::Director* director_, Services services) {
@@ -153,172 +143,7 @@ std::unique_ptr<GameContext> GameContext::tablesOnly(const std::string& cfgFolde
     return ctx;
 }
 
-void GameContext::loadFonts() {
-    // Loading order of the fonts: file below "fonts/" and the field it fills.
-    const std::pair<const char*, Font*> fonts[] = {
-        {"Arial", &Arial},
-        {"heroLevel", &heroLevelFont},
-        {"infoNum", &infoNumFont},
-        {"infoNumGreen", &infoNumGreenFont},
-        {"rank", &rankNum},
-        {"starNum", &rankStarNum},
-        {"chinese1", &chinese1},
-        {"chinese2", &chineseDark},
-        {"font_button", &buttonFont},
-        {"font_money", &font_money},
-        {"font_coin_num", &font_coin_num},
-        {"font_boss_hp_num", &font_boss_hp_num},
-        {"font_combo", &font_combo},
-        {"font_exp_num", &font_exp_num},
-        {"font_head_lv", &font_head_lv},
-        {"font_time_green", &font_time_green},
-        {"font_portrait_star", &font_portrait_star},
-        {"font_info_gold", &font_info_gold},
-        {"font_info_green", &font_info_green},
-        {"font_info_red", &font_info_red},
-        {"font_lv_16", &font_lv_16},
-        {"font_lv_18", &font_lv_18},
-        {"font_power_cost", &font_power_cost},
-        {"font_qq", &font_qq},
-        {"font_rank_num", &font_rank_num},
-        {"font_rank_num_Big", &font_rank_num_Big},
-        {"font_rank_star_num", &font_rank_star_num},
-        {"font_infoLabel", &font_infoLabel},
-    };
-    const engine::AssetPack& common = *commonPack;
-    for (const auto& [file, field] : fonts) {
-        const std::string name = std::string("fonts/") + file;
-        // Pages sit beside the descriptor; their asset names drop the extension.
-        auto loadPage = [&common](const std::string& page) -> std::shared_ptr<engine::Texture> {
-            const auto dot = page.rfind('.');
-            return common.getTexture("fonts/" + (dot == std::string::npos ? page : page.substr(0, dot)));
-        };
-        *field = engine::BitmapFont::parse(name, common.getFile(name + ".fnt"), loadPage);
-    }
-}
 
-void GameContext::loadTables(const std::function<std::string(const std::string&)>& readCfg) {
-    for (const std::string& key : tableKeys()) {
-        const std::string file = key + ".xml";
-        xmlMap.insert_or_assign(key, CfgXML(readCfg(file), cfgName(file)));
-    }
-
-    const CfgXML names(readCfg("name.xml"), "cfg/name.xml");
-    const std::optional<CfgXML> item = names.child("item").at(0);
-    if (!item) throw std::runtime_error("cfg/name.xml: no item element");
-    lastNameArray = Utils::split(item->attribute("lastName").value_or(""));
-    firstNameArray = Utils::split(item->attribute("firstName").value_or(""));
-}
-
-const CfgXML* GameContext::getXML(const std::string& key) const {
-    const auto it = xmlMap.find(key);
-    return it == xmlMap.end() ? nullptr : &it->second;
-}
-
-const CfgXML& GameContext::table(const std::string& key) const {
-    const CfgXML* doc = getXML(key);
-    if (!doc) throw std::invalid_argument("no table \"" + key + "\" is loaded");
-    return *doc;
-}
-
-std::optional<CfgXML> GameContext::firstRow(const std::string& key, const std::string& id) const {
-    return table(key).attributeEqual("id", id).at(0);
-}
-
-std::shared_ptr<ObjectVo> GameContext::getObjectData(const std::string& type, const std::string& id,
-                                                     int level) const {
-    const std::optional<CfgXML> row = firstRow(type, id);
-    if (!row) return nullptr;
-    std::optional<CfgXML> levelRow;
-    if (level != 0) {
-        levelRow = table(type + "Upgrade").attributeEqual("id", id).attributeEqual("lv", std::to_string(level)).at(0);
-    }
-    if (type == "building") return std::make_shared<BuildingVo>(*row, levelRow);
-    if (type == "hero") return std::make_shared<BossVo>(*row, levelRow);
-    if (type == "weapon") return std::make_shared<WeaponVo>(*row, levelRow);
-    return std::make_shared<ObjectVo>(*row, levelRow);
-}
-
-std::shared_ptr<SkillVo> GameContext::getSkillData(const std::string& id, int level) const {
-    const std::optional<CfgXML> row = firstRow("skill", id);
-    if (!row) return nullptr;
-    const std::optional<CfgXML> levelRow =
-        table("skillUpgrade").attributeEqual("id", id).attributeEqual("lv", std::to_string(level)).at(0);
-    return std::make_shared<SkillVo>(*row, levelRow);
-}
-
-std::shared_ptr<UnlockVo> GameContext::getUnlockData(const std::optional<std::string>& id) const {
-    const std::optional<CfgXML> row = firstRow("unlock", id.value_or("null"));
-    if (!row) return nullptr;
-    return std::make_shared<UnlockVo>(*row);
-}
-
-std::string GameContext::getTollgateDescribe(int index) const {
-    const std::string id = std::to_string(index + 1);
-    const std::optional<CfgXML> row = firstRow("tollgate", id);
-    if (!row) throw MissingRowError("cfg/tollgate.xml has no gate with id \"" + id + "\"");
-    return row->attribute("taskDesc").value_or("");
-}
-
-CfgXML GameContext::getSettingRow(const std::string& id) const {
-    std::optional<CfgXML> row = firstRow("setting", id);
-    if (!row) throw MissingRowError("cfg/setting.xml has no setting with id \"" + id + "\"");
-    return std::move(*row);
-}
-
-std::string GameContext::settingData(const std::string& id) const {
-    return getSettingRow(id).attribute("data").value_or("");
-}
-
-MovieFactory& GameContext::packFactory() {
-    if (!pack) throw std::logic_error("GameContext: no current pack to read sheets from");
-    if (!packFactory_ || packFactory_->assetPack != pack) packFactory_ = std::make_shared<MovieFactory>(pack);
-    return *packFactory_;
-}
-
-std::vector<std::string> GameContext::getSetting() const {
-    std::vector<std::string> settings;
-    for (int n = 1; n <= 12; ++n) {
-        std::string id = std::to_string(n);
-        id.insert(0, 3 - id.size(), '0');
-        settings.push_back(settingData(id));
-    }
-    return settings;
-}
-
-std::string GameContext::getRoleName(int lastNameIndex, int firstNameIndex) const {
-    auto pick = [](const std::vector<std::string>& list, int index, const char* which) -> const std::string& {
-        if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-            throw std::out_of_range(std::string(which) + " index " + std::to_string(index) + " is outside the " +
-                                    std::to_string(list.size()) + " names of cfg/name.xml");
-        }
-        return list[static_cast<std::size_t>(index)];
-    };
-    return pick(lastNameArray, lastNameIndex, "family-name") + pick(firstNameArray, firstNameIndex, "given-name");
-}
-
-std::string GameContext::getRestrictionRate(const std::string& attackerId, const std::string& targetId) const {
-    const std::optional<CfgXML> row =
-        table("restriction").attributeEqual("myid", attackerId).attributeEqual("targetid", targetId).at(0);
-    if (!row) return "1";
-    return row->attribute("hurtrate").value_or("");
-}
-
-std::string GameContext::getPublicTipById(const std::string& id, const std::string& argument) const {
-    const std::optional<CfgXML> row = firstRow("publicTip", id);
-    if (!row) throw MissingRowError("cfg/publicTip.xml has no tip with id \"" + id + "\"");
-    const std::string text = row->attribute("data").value_or("");
-    // One pass over the tip's own text: an argument holding "{}" stays as it is.
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", from)) {
-        out.append(text, from, at - from);
-        out += argument;
-        from = at + 2;
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
 
 void GameContext::playBackgroundMusic(const std::string& name) {
     // Whatever plays now is stopped first, so a looping track is never left running unheld.
@@ -380,10 +205,6 @@ void GameContext::resetShared() {
     exitCounter = 0;
 }
 
-void GameContext::releasePackSheets() {
-    packAsset.reset();
-    packFactory_.reset();
-}
 
 // --- focus holder ---
 

@@ -9,8 +9,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AssetPack.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/AssetPack.h"
 #include "game/GameContext.h"
 #include "game/TutorialStepsController.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -35,7 +35,9 @@ namespace {
 
 constexpr double kFadeSeconds = 0.3;
 
-engine::Keyboard* keyboard() { return engine::App::exists() ? &engine::App::instance().keyboard() : nullptr; }
+engine::Keyboard* keyboard() {
+    return engine::App::exists() ? &engine::App::instance().keyboard() : nullptr;
+}
 
 std::unique_ptr<engine::Component> makeStart(GameContext& c) {
     return std::make_unique<StartScene>(c, c.screens.args().bootstrap);
@@ -88,7 +90,9 @@ void Screens::showPreload(engine::Director& director, const std::function<void(e
     director.unwindToScene(std::move(scene));
 }
 
-Screens::~Screens() { backConnection_.disconnect(); }
+Screens::~Screens() {
+    backConnection_.disconnect();
+}
 
 const Screens::Maker* Screens::maker(const std::string& name) const {
     const auto it = ctx_.screenMakers.find(name);
@@ -103,7 +107,8 @@ void Screens::show(std::unique_ptr<engine::Entity> scene, bool animate) {
     if (!ctx_.director) throw std::logic_error("GameContext: no director to show " + scene->name);
     engine::App::instance().screenShown(scene->name);
     if (animate) {
-        ctx_.director->unwindToScene(std::move(scene), engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});
+        ctx_.director->unwindToScene(std::move(scene),
+                                     engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});
     } else {
         ctx_.director->unwindToScene(std::move(scene));
     }
@@ -171,9 +176,8 @@ bool Screens::enterStart(std::shared_ptr<engine::AssetPack> bootstrap) {
     args.bootstrap = std::move(bootstrap);
     // At "GAOJI" the title's build has entered the first battle: that change
     // showed the loading screen and bound Back; the title goes no further.
-    return change(row(kStartScene), *maker(kStartScene), false, std::move(args), {}, [this](engine::Component&) {
-               ctx_.playBackgroundMusic("sound/homeBg");
-           }) == Outcome::Shown;
+    return change(row(kStartScene), *maker(kStartScene), false, std::move(args), {},
+                  [this](engine::Component&) { ctx_.playBackgroundMusic("sound/homeBg"); }) == Outcome::Shown;
 }
 
 bool Screens::enterMenu(const std::string& name, bool animate) {
@@ -296,7 +300,9 @@ void Screens::armFirstPress(bool reportExit) {
     });
 }
 
-void Screens::resetBackButton() { armFirstPress(false); }
+void Screens::resetBackButton() {
+    armFirstPress(false);
+}
 
 void Screens::exitWindowUpdate() {
     if (!GameContext::isExitGamePanelOpen) return;

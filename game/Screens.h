@@ -31,8 +31,8 @@ enum class BackPolicy {
 // What a change hands the screen it builds, beyond the context.
 struct ScreenArgs {
     std::shared_ptr<engine::AssetPack> bootstrap;  // the title's pack
-    std::optional<engine::Manifest> manifest;       // a loading screen that starts loading by itself
-    std::string target;                             // the screen a loading screen leads to
+    std::optional<engine::Manifest> manifest;      // a loading screen that starts loading by itself
+    std::string target;                            // the screen a loading screen leads to
 };
 
 // The screens of the game and the one owner of a change of screen: ask,
@@ -76,7 +76,8 @@ public:
     // The maker of a screen whose component is built from the context alone.
     template <class Screen>
     static Maker maker() {
-        return [](GameContext& c) -> std::unique_ptr<engine::Component> { return std::make_unique<Screen>(c); };
+        return
+            [](GameContext& c) -> std::unique_ptr<engine::Component> { return std::make_unique<Screen>(c); };
     }
     // Shows the preload screen, built by start-up before there is a context.
     static void showPreload(engine::Director& director, const std::function<void(engine::Entity&)>& fill);
