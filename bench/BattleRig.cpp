@@ -8,7 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Script.h"
 #include "game/GameContext.h"
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
 #include "game/battle/Soldier.h"
 #include "game/scene/GameScene.h"
 #include "game/vo/TollgateVo.h"
@@ -30,7 +30,7 @@ BattleRig::BattleRig(int gate, std::unique_ptr<engine::Backend> backend, engine:
     auto common = gametest::loadPack(*driver_, scope, "common");
     ctx_ = std::make_unique<GameContext>(menu, common, &director,
                                          GameContext::Services{&store_, &analytics_, native_.get()});
-    ScreenRegistry::registerScreens(*ctx_);
+    Screens::registerScreens(*ctx_);
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     ctx_->enterBattleScene(gate);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 #include "game/vo/BossVo.h"
 #include "game/vo/BuildingVo.h"
 #include "game/vo/GoodVo.h"

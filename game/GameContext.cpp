@@ -16,14 +16,10 @@
 #include "game/HttpSystem.h"
 #include "game/PowerCounter.h"
 #include "game/SaveData.h"
-#include "game/ScreenRegistry.h"
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
 #include "game/gui/KeyboardButtonGroup.h"
-#include "game/scene/LoadingScene.h"
 #include "game/scene/Prompt.h"
-#include "game/scene/StartScene.h"
-#include "game/util/NativeUtils.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
 #include "game/util/Utils.h"
@@ -35,8 +31,6 @@
 #include "game/vo/UnlockVo.h"
 #include "game/vo/WeaponVo.h"
 
-std::shared_ptr<SheetSprite> GameContext::commonUIAsset;
-GameContext::Font GameContext::buttonFont;
 bool GameContext::isExitGamePanelOpen = false;
 int GameContext::exitCounter = 0;
 
@@ -53,35 +47,22 @@ void addArt(engine::Manifest& manifest, const std::string& pack, const std::stri
 
 }  // namespace
 
-const std::vector<std::string>& GameContext::tableKeys() {
-    static const std::vector<std::string> keys = {
-        "building", "buildingUpgrade", "soldier",  "soldierUpgrade", "hero",      "heroUpgrade",
-        "weapon",   "weaponUpgrade",   "skill",    "skillUpgrade",   "tollgate",  "tollgateObject",
-        "unlock",   "stageTalk",       "restriction", "publicTip",   "setting"};
-    return keys;
-}
-
 GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack_,
                          engine::Director* director_, Services services) {
-    // 1. Back-key state: not enabled, not ignored, home mode (the fields' initial values).
-    backButtonEnabled = false;
-    backIgnore = false;
-    backHome = true;
-
-    // 2. The packs, here and for the sound.
+    // The packs, here and for the sound.
     pack = std::move(menuPack);
     commonPack = std::move(commonPack_);
     SoundManager::pack = pack;
     SoundManager::commonPack = commonPack;
 
-    // 3. The menu and common sheets.
+    // The menu and common sheets.
     packFactory_ = std::make_shared<MovieFactory>(pack);
     commonFactory_ = std::make_shared<MovieFactory>(commonPack);
     packAsset = std::shared_ptr<SheetSprite>(packFactory_->getMovie("menu2"));
     commonPackAsset = std::shared_ptr<SheetSprite>(commonFactory_->getMovie("common"));
     commonUIAsset = commonPackAsset;
 
-    // 4. Toast and dialog layer above every scene, after the director's container.
+    // Toast and dialog layer above every scene, after the director's container.
     Prompt::init(this, this);
     if (director_ && director_->owner()) {
         Prompt::attachTo(*director_->owner());
@@ -89,17 +70,13 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
         Prompt::attachTo(engine::App::instance().root());
     }
 
-    // 5.
     director = director_;
-
-    // 6. Fonts.
     loadFonts();
-
-    // 7, 8. Tables and name lists.
+    // Tables and name lists.
     const std::shared_ptr<engine::AssetPack> common = commonPack;
     loadTables([common](const std::string& file) { return common->getFile(cfgName(file)); });
 
-    // 9. The save; while it loads it fills the equipped items.
+    // The save; while it loads it fills the equipped items.
     const bool withSave = services.store && services.analytics;
     analytics_ = services.analytics;
     HttpSystem& http = HttpSystem::get_singleton();
@@ -108,20 +85,20 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
         http.attach(services.store, [native] { return native ? native->deviceId() : std::string(); });
         saveData = std::make_shared<SaveData>(*this, *services.store, *services.analytics, &http);
     }
-    // 10. The tutorial controller, at the saved step.
+    // The tutorial controller, at the saved step.
     _tsc = std::make_shared<TutorialStepsController>(*this);
-    // 11. Game-server login; once it has answered, one sync (its reply is not used).
+    // Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
         http.onInit.connect(scope_, [this, &http] { http.syncData(scope_, [](const std::string&) {}); });
     }
-    // 12. The B key acts as Back for whatever listens to Back.
+    // The B key acts as Back for whatever listens to Back.
     if (engine::App::exists()) {
         bKeyConnection_ = engine::App::instance().keyboard().down.connect([](const std::string& key) {
             if (key == "B") engine::App::instance().keyboard().emitBack();
         });
     }
-    // 13. The stamina counter: interval and step from settings 013 and 014.
+    // The stamina counter: interval and step from settings 013 and 014.
     if (withSave)
         powerCounter = std::make_shared<PowerCounter>(*saveData, Utils::parseInt(settingData("013")),
                                                       Utils::parseInt(settingData("014")));
@@ -133,7 +110,6 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
 
 GameContext::~GameContext() {
     scope_.cut();
-    backConnection_.disconnect();
     bKeyConnection_.disconnect();
     if (mKeyboardManager) mKeyboardManager->dispose();
     if (_tsc) _tsc->disposeAll();
@@ -167,172 +143,7 @@ std::unique_ptr<GameContext> GameContext::tablesOnly(const std::string& cfgFolde
     return ctx;
 }
 
-void GameContext::loadFonts() {
-    // Loading order of the fonts: file below "fonts/" and the field it fills.
-    const std::pair<const char*, Font*> fonts[] = {
-        {"Arial", &Arial},
-        {"heroLevel", &heroLevelFont},
-        {"infoNum", &infoNumFont},
-        {"infoNumGreen", &infoNumGreenFont},
-        {"rank", &rankNum},
-        {"starNum", &rankStarNum},
-        {"chinese1", &chinese1},
-        {"chinese2", &chineseDark},
-        {"font_button", &buttonFont},
-        {"font_money", &font_money},
-        {"font_coin_num", &font_coin_num},
-        {"font_boss_hp_num", &font_boss_hp_num},
-        {"font_combo", &font_combo},
-        {"font_exp_num", &font_exp_num},
-        {"font_head_lv", &font_head_lv},
-        {"font_time_green", &font_time_green},
-        {"font_portrait_star", &font_portrait_star},
-        {"font_info_gold", &font_info_gold},
-        {"font_info_green", &font_info_green},
-        {"font_info_red", &font_info_red},
-        {"font_lv_16", &font_lv_16},
-        {"font_lv_18", &font_lv_18},
-        {"font_power_cost", &font_power_cost},
-        {"font_qq", &font_qq},
-        {"font_rank_num", &font_rank_num},
-        {"font_rank_num_Big", &font_rank_num_Big},
-        {"font_rank_star_num", &font_rank_star_num},
-        {"font_infoLabel", &font_infoLabel},
-    };
-    const engine::AssetPack& common = *commonPack;
-    for (const auto& [file, field] : fonts) {
-        const std::string name = std::string("fonts/") + file;
-        // Pages sit beside the descriptor; their asset names drop the extension.
-        auto loadPage = [&common](const std::string& page) -> std::shared_ptr<engine::Texture> {
-            const auto dot = page.rfind('.');
-            return common.getTexture("fonts/" + (dot == std::string::npos ? page : page.substr(0, dot)));
-        };
-        *field = engine::BitmapFont::parse(name, common.getFile(name + ".fnt"), loadPage);
-    }
-}
 
-void GameContext::loadTables(const std::function<std::string(const std::string&)>& readCfg) {
-    for (const std::string& key : tableKeys()) {
-        const std::string file = key + ".xml";
-        xmlMap.insert_or_assign(key, CfgXML(readCfg(file), cfgName(file)));
-    }
-
-    const CfgXML names(readCfg("name.xml"), "cfg/name.xml");
-    const std::optional<CfgXML> item = names.child("item").at(0);
-    if (!item) throw std::runtime_error("cfg/name.xml: no item element");
-    lastNameArray = Utils::split(item->attribute("lastName").value_or(""));
-    firstNameArray = Utils::split(item->attribute("firstName").value_or(""));
-}
-
-const CfgXML* GameContext::getXML(const std::string& key) const {
-    const auto it = xmlMap.find(key);
-    return it == xmlMap.end() ? nullptr : &it->second;
-}
-
-const CfgXML& GameContext::table(const std::string& key) const {
-    const CfgXML* doc = getXML(key);
-    if (!doc) throw std::invalid_argument("no table \"" + key + "\" is loaded");
-    return *doc;
-}
-
-std::optional<CfgXML> GameContext::firstRow(const std::string& key, const std::string& id) const {
-    return table(key).attributeEqual("id", id).at(0);
-}
-
-std::shared_ptr<ObjectVo> GameContext::getObjectData(const std::string& type, const std::string& id,
-                                                     int level) const {
-    const std::optional<CfgXML> row = firstRow(type, id);
-    if (!row) return nullptr;
-    std::optional<CfgXML> levelRow;
-    if (level != 0) {
-        levelRow = table(type + "Upgrade").attributeEqual("id", id).attributeEqual("lv", std::to_string(level)).at(0);
-    }
-    if (type == "building") return std::make_shared<BuildingVo>(*row, levelRow);
-    if (type == "hero") return std::make_shared<BossVo>(*row, levelRow);
-    if (type == "weapon") return std::make_shared<WeaponVo>(*row, levelRow);
-    return std::make_shared<ObjectVo>(*row, levelRow);
-}
-
-std::shared_ptr<SkillVo> GameContext::getSkillData(const std::string& id, int level) const {
-    const std::optional<CfgXML> row = firstRow("skill", id);
-    if (!row) return nullptr;
-    const std::optional<CfgXML> levelRow =
-        table("skillUpgrade").attributeEqual("id", id).attributeEqual("lv", std::to_string(level)).at(0);
-    return std::make_shared<SkillVo>(*row, levelRow);
-}
-
-std::shared_ptr<UnlockVo> GameContext::getUnlockData(const std::optional<std::string>& id) const {
-    const std::optional<CfgXML> row = firstRow("unlock", id.value_or("null"));
-    if (!row) return nullptr;
-    return std::make_shared<UnlockVo>(*row);
-}
-
-std::string GameContext::getTollgateDescribe(int index) const {
-    const std::string id = std::to_string(index + 1);
-    const std::optional<CfgXML> row = firstRow("tollgate", id);
-    if (!row) throw MissingRowError("cfg/tollgate.xml has no gate with id \"" + id + "\"");
-    return row->attribute("taskDesc").value_or("");
-}
-
-CfgXML GameContext::getSettingRow(const std::string& id) const {
-    std::optional<CfgXML> row = firstRow("setting", id);
-    if (!row) throw MissingRowError("cfg/setting.xml has no setting with id \"" + id + "\"");
-    return std::move(*row);
-}
-
-std::string GameContext::settingData(const std::string& id) const {
-    return getSettingRow(id).attribute("data").value_or("");
-}
-
-MovieFactory& GameContext::packFactory() {
-    if (!pack) throw std::logic_error("GameContext: no current pack to read sheets from");
-    if (!packFactory_ || packFactory_->assetPack != pack) packFactory_ = std::make_shared<MovieFactory>(pack);
-    return *packFactory_;
-}
-
-std::vector<std::string> GameContext::getSetting() const {
-    std::vector<std::string> settings;
-    for (int n = 1; n <= 12; ++n) {
-        std::string id = std::to_string(n);
-        id.insert(0, 3 - id.size(), '0');
-        settings.push_back(settingData(id));
-    }
-    return settings;
-}
-
-std::string GameContext::getRoleName(int lastNameIndex, int firstNameIndex) const {
-    auto pick = [](const std::vector<std::string>& list, int index, const char* which) -> const std::string& {
-        if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-            throw std::out_of_range(std::string(which) + " index " + std::to_string(index) + " is outside the " +
-                                    std::to_string(list.size()) + " names of cfg/name.xml");
-        }
-        return list[static_cast<std::size_t>(index)];
-    };
-    return pick(lastNameArray, lastNameIndex, "family-name") + pick(firstNameArray, firstNameIndex, "given-name");
-}
-
-std::string GameContext::getRestrictionRate(const std::string& attackerId, const std::string& targetId) const {
-    const std::optional<CfgXML> row =
-        table("restriction").attributeEqual("myid", attackerId).attributeEqual("targetid", targetId).at(0);
-    if (!row) return "1";
-    return row->attribute("hurtrate").value_or("");
-}
-
-std::string GameContext::getPublicTipById(const std::string& id, const std::string& argument) const {
-    const std::optional<CfgXML> row = firstRow("publicTip", id);
-    if (!row) throw MissingRowError("cfg/publicTip.xml has no tip with id \"" + id + "\"");
-    const std::string text = row->attribute("data").value_or("");
-    // One pass over the tip's own text: an argument holding "{}" stays as it is.
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", from)) {
-        out.append(text, from, at - from);
-        out += argument;
-        from = at + 2;
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
 
 void GameContext::playBackgroundMusic(const std::string& name) {
     // Whatever plays now is stopped first, so a looping track is never left running unheld.
@@ -387,257 +198,13 @@ engine::Manifest GameContext::collectBattleManifest(int gate) {
     return manifest;
 }
 
-// --- screen switching ---
-
-namespace {
-
-constexpr double kFadeSeconds = 0.3;
-
-engine::Keyboard* keyboard() { return engine::App::exists() ? &engine::App::instance().keyboard() : nullptr; }
-
-}  // namespace
-
-std::unique_ptr<engine::Entity> GameContext::menuScene(const std::string& name) const {
-    auto scene = std::make_unique<engine::Entity>(name);
-    // Menu screens lay out in 1280x720 units on the 960x540 stage.
-    scene->add<engine::Sprite>().setScale(0.75);
-    return scene;
-}
-
-const GameContext::ScreenMaker* GameContext::maker(const std::string& name) const {
-    const auto it = screenMakers.find(name);
-    if (it == screenMakers.end() || !it->second) {
-        engine::logWarn(name + " not built yet: the screen stays as it is");
-        return nullptr;
-    }
-    return &it->second;
-}
-
-void GameContext::show(std::unique_ptr<engine::Entity> scene, bool animate) {
-    if (!director) throw std::logic_error("GameContext: no director to show " + scene->name);
-    engine::App::instance().screenShown(scene->name);
-    if (animate) {
-        director->unwindToScene(std::move(scene), engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});
-    } else {
-        director->unwindToScene(std::move(scene));
-    }
-}
-
-GameContext::Leaving GameContext::beginChange() {
-    Leaving old{std::move(mKeyboardManager), Prompt::isPanelOpen ? Prompt::dialogGroup() : nullptr};
-    mKeyboardManager.reset();
-    return old;
-}
-
-void GameContext::finishChange(Leaving& old) {
-    // A dialog still open goes with the screen under it: left up, it would
-    // hand the focus back to that screen's disposed group.
-    if (old.dialog && Prompt::isPanelOpen && Prompt::dialogGroup() == old.dialog) Prompt::dismissPanel();
-    if (old.group && old.group != mKeyboardManager) old.group->dispose();
-    old = {};
-}
-
-void GameContext::undoChange(Leaving& old) {
-    // A dialog or a group of the half-built screen goes; the old screen's come back.
-    if (Prompt::isPanelOpen && Prompt::dialogGroup() != old.dialog) Prompt::dismissPanel();
-    if (mKeyboardManager && mKeyboardManager != old.group) mKeyboardManager->dispose();
-    mKeyboardManager = std::move(old.group);
-    old = {};
-}
-
-std::unique_ptr<engine::Entity> GameContext::buildScene(const std::string& name, bool menu, Leaving& old,
-                                                         const std::function<void(engine::Entity&)>& fill) {
-    const unsigned serial = changeSerial_;
-    std::unique_ptr<engine::Entity> scene = menu ? menuScene(name) : std::make_unique<engine::Entity>(name);
-    try {
-        fill(*scene);
-    } catch (const std::exception& e) {
-        engine::logError("screen " + name + " could not be built: " + e.what() + "; the screen stays as it is");
-        // A change the broken build made itself stands.
-        if (serial == changeSerial_) undoChange(old);
-        return nullptr;
-    }
-    return scene;
-}
-
-bool GameContext::enterMenuScene(const std::string& name, bool animate, bool home) {
-    const ScreenMaker* make = maker(name);
-    if (!make) return false;
-    const unsigned serial = ++changeSerial_;
-    Leaving old = beginChange();
-    // The screen builds itself and records its first focus group here.
-    std::unique_ptr<engine::Entity> scene = buildScene(name, true, old, [&](engine::Entity& e) { e.add((*make)(*this)); });
-    if (!scene) return false;
-    // It handed over to another screen while it was being built.
-    if (serial != changeSerial_) {
-        finishChange(old);
-        return true;
-    }
-    show(std::move(scene), animate);
-    finishChange(old);
-    backButtonEnabled = true;
-    backIgnore = false;
-    backHome = home;
-    bindBack();
-    return true;
-}
-
-bool GameContext::enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) {
-    const unsigned serial = ++changeSerial_;
-    Leaving old = beginChange();
-    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kStartScene, true, old, [&](engine::Entity& e) {
-        e.add<StartScene>(*this, std::move(bootstrap));
-    });
-    if (!scene) return false;
-    // At "GAOJI" the title's build has entered the first battle: that change
-    // showed the loading screen and bound Back; the title goes no further.
-    if (serial != changeSerial_) {
-        finishChange(old);
-        return false;
-    }
-    show(std::move(scene), false);
-    finishChange(old);
-    backButtonEnabled = false;
-    bindBack();
-    playBackgroundMusic("sound/homeBg");
-    return true;
-}
-
-bool GameContext::enterHomeScene(bool animate) { return enterMenuScene(ScreenRegistry::kHomeScene, animate, false); }
-bool GameContext::enterSoldierScene(bool animate) { return enterMenuScene(ScreenRegistry::kSoldierScene, animate, true); }
-bool GameContext::enterSkillScene(bool animate) { return enterMenuScene(ScreenRegistry::kSkillScene, animate, true); }
-bool GameContext::enterEquipmentScene(bool animate) {
-    return enterMenuScene(ScreenRegistry::kEquipmentScene, animate, true);
-}
-bool GameContext::enterShopScene(bool animate) { return enterMenuScene(ScreenRegistry::kShopScene, animate, true); }
-bool GameContext::enterSetupScene(bool animate) { return enterMenuScene(ScreenRegistry::kSetupScene, animate, true); }
-bool GameContext::enterRankScene(bool animate) { return enterMenuScene(ScreenRegistry::kRankSceneTV, animate, true); }
-bool GameContext::enterMapScene(bool animate) { return enterMenuScene(ScreenRegistry::kMapSceneTV, animate, true); }
-
-bool GameContext::enterBattleScene(int gate) {
-    if (!maker(ScreenRegistry::kGameScene)) return false;
-    // The gate's assets are collected and the loading screen is built before
-    // anything is let go, so a gate that is not in the tables, or a loading
-    // screen that cannot be built, leaves the current screen whole.
-    engine::Manifest manifest = collectBattleManifest(gate);
-    ++changeSerial_;
-    Leaving old = beginChange();
-    LoadingScene* loading = nullptr;
-    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, old, [&](engine::Entity& e) {
-        loading = &e.add<LoadingScene>(*this, std::nullopt, ScreenRegistry::kGameScene);
-    });
-    if (!scene) return false;
-    playBackgroundMusic("");
-    if (pack) pack->release();
-    backButtonEnabled = true;
-    backIgnore = true;
-    backHome = false;
-    bindBack();
-    show(std::move(scene), false);
-    finishChange(old);
-    // The menu's sheets go with its pack, before the battle's pictures come in;
-    // the way home makes them again.
-    packAsset.reset();
-    packFactory_.reset();
-    loading->loadManifest(manifest);
-    return true;
-}
-
-bool GameContext::backToHomeScene() {
-    if (!maker(ScreenRegistry::kHomeScene)) return false;
-    // The battle pack of now: the loading screen replaces `pack` once it has loaded.
-    const std::shared_ptr<engine::AssetPack> battlePack = pack;
-    ++changeSerial_;
-    Leaving old = beginChange();
-    std::unique_ptr<engine::Entity> scene = buildScene(ScreenRegistry::kLoadingScene, true, old, [&](engine::Entity& e) {
-        e.add<LoadingScene>(*this, engine::Manifest::fromPack(Utils::assetList(), "menu"), ScreenRegistry::kHomeScene);
-    });
-    if (!scene) return false;
-    backButtonEnabled = true;
-    backIgnore = true;
-    backHome = false;
-    bindBack();
-    show(std::move(scene), false);
-    finishChange(old);
-    if (battlePack) battlePack->release();
-    return true;
-}
-
-void GameContext::loadingEndTo(const std::string& target) {
-    if (target == ScreenRegistry::kHomeScene) {
-        if (!maker(ScreenRegistry::kHomeScene)) return;
-        packAsset = std::shared_ptr<SheetSprite>(packFactory().getMovie("menu2"));
-        if (enterHomeScene(true)) playBackgroundMusic("sound/homeBg");
-    } else if (target == ScreenRegistry::kGameScene) {
-        const ScreenMaker* make = maker(ScreenRegistry::kGameScene);
-        if (!make) return;
-        ++changeSerial_;
-        Leaving old = beginChange();
-        // The battle is a sprite at scale 1 of its own.
-        std::unique_ptr<engine::Entity> scene =
-            buildScene(ScreenRegistry::kGameScene, false, old, [&](engine::Entity& e) { e.add((*make)(*this)); });
-        if (!scene) return;
-        show(std::move(scene), false);
-        finishChange(old);
-    } else {
-        keyboardRelease();
-    }
-}
-
-// --- Back key ---
-
-void GameContext::setBack(std::function<void()> fn) {
-    backConnection_.disconnect();
-    backConnection_ = engine::Connection();
-    engine::Keyboard* keys = keyboard();
-    if (!keys || !fn) return;
-    backConnection_ = keys->back.connect(std::move(fn));
-}
-
-void GameContext::bindBack() {
-    const auto swallow = [] {};
-    if (_tsc && _tsc->inTut()) return setBack(swallow);
-    // No listener: the device handles Back (the title screen).
-    if (!backButtonEnabled) return setBack(nullptr);
-    if (backIgnore) return setBack(swallow);
-    if (backHome) {
-        return setBack([this] {
-            if (Prompt::isPanelOpen) {
-                Prompt::closePanel();
-                return;
-            }
-            enterHomeScene(true);
-        });
-    }
-    armFirstPress(true);
-}
-
-void GameContext::armFirstPress(bool reportExit) {
-    setBack([this, reportExit] {
-        if (Prompt::isPanelOpen) {
-            Prompt::closePanel();
-            return;
-        }
-        if (isExitGamePanelOpen) return;
-        isExitGamePanelOpen = true;
-        Prompt::popup(getPublicTipById("013"), chinese1, true);
-        // The second press within the window leaves the game.
-        setBack([this, reportExit] {
-            if (reportExit && analytics_) analytics_->exit();
-            NativeUtils::exit();
-        });
-    });
-}
-
-void GameContext::resetBackButton() { armFirstPress(false); }
-
-void GameContext::exitWindowUpdate() {
-    if (!isExitGamePanelOpen) return;
-    if (++exitCounter <= kExitWindowUpdates) return;
-    exitCounter = 0;
+void GameContext::resetShared() {
+    commonUIAsset.reset();
+    buttonFont.reset();
     isExitGamePanelOpen = false;
-    resetBackButton();
+    exitCounter = 0;
 }
+
 
 // --- focus holder ---
 

@@ -14,10 +14,13 @@
 #include "engine/services/Loader.h"
 #include "engine/services/Md5.h"
 #include "engine/services/Manifest.h"
+#include "game/HttpSystem.h"
 #include "game/SaveData.h"
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
+#include "game/SoundManager.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
+#include "game/scene/Prompt.h"
 #include "game/util/NativeUtils.h"
 #include "game/util/Stats.h"
 #include "game/util/Utils.h"
@@ -46,7 +49,7 @@ GameContext& Main::makeContext(std::shared_ptr<engine::AssetPack> menuPack,
                                GameContext::Services s) {
     if (context_) throw std::logic_error("the game context is made once");
     context_ = std::make_unique<GameContext>(std::move(menuPack), std::move(commonPack), dir, s);
-    ScreenRegistry::registerScreens(*context_);
+    Screens::registerScreens(*context_);
     return *context_;
 }
 
@@ -59,6 +62,12 @@ void Main::reset() {
     placeholder = nullptr;
     bootstrap.reset();
     services() = {};
+    Prompt::reset();
+    HttpSystem::resetSingleton();
+    NativeUtils::reset();
+    SoundManager::pack.reset();
+    SoundManager::commonPack.reset();
+    GameContext::resetShared();
 }
 
 double Main::stageScale(int w, int h) {
@@ -123,11 +132,9 @@ void Main::main() {
               {nullptr,
                [dir, platform](std::shared_ptr<engine::AssetPack> pack) {
                    bootstrap = pack;
-                   auto scene = std::make_unique<engine::Entity>(ScreenRegistry::kPreloadScene);
-                   scene->add<engine::Sprite>().setScale(0.75);
-                   scene->add<PreloadScene>(std::move(pack), dir, platform);
-                   engine::App::instance().screenShown(scene->name);
-                   dir->unwindToScene(std::move(scene));
+                   Screens::showPreload(*dir, [&pack, dir, platform](engine::Entity& scene) {
+                       scene.add<PreloadScene>(std::move(pack), dir, platform);
+                   });
                },
                // Start-up stops on the letterbox; the log says which file failed.
                [](const std::string& asset, const std::string& message) {

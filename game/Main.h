@@ -45,7 +45,11 @@ public:
     // Drops the context before the services it stands on go (end of the process, tests).
     static void releaseContext();
 
-    // Forgets the static state, the context included (between tests).
+    // The one reset of everything the game keeps for the process: the
+    // context, start-up's own fields and services, the dialog layer, the
+    // game-server client, the native calls' fakes, the sound packs, the
+    // shared sheet and button font and the home screen's exit window
+    // (the end of a run, between tests).
     static void reset();
 
 private:

@@ -107,12 +107,12 @@ public:
     BattleClock clock;
     double shakeT = 0;
     bool paused = false;
-    bool kaishidaAnimFinished = false;
+    bool kaishidaAnimFinished = false;  // "kaishi da": the start-of-battle banner has played
     int difficulty = 1;
     static constexpr double difficultyArr[3] = {1, 1.8, 2.5};
     static constexpr double damageArr[3] = {1, 1.4, 1.8};
     bool hasBoss = false;
-    int fuhuoTimes = 0;
+    int fuhuoTimes = 0;  // "fuhuo": revives used in this battle
     BattleOutcome outcome;
     int gateIDBeforeWin = 0;
     engine::Script* logicScript = nullptr;

@@ -43,7 +43,8 @@ public:
     // Gate 2 still locked: the tutorial goes back to the opening card.
     void checkTutViaFirstGate();
 
-    // True from the opening's start until the first battle is entered.
+    // True from the opening's start until the first battle is entered
+    // ("donghan monian": the last years of the Eastern Han, the opening story).
     bool donghanmonianIfShow = false;
     engine::Entity* allTutEntity = nullptr;  // the opening layer
     engine::Handle<engine::Entity> donghanbg;

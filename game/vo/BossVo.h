@@ -7,6 +7,7 @@ class BossVo : public ObjectVo {
 public:
     explicit BossVo(const CfgXML& row, const std::optional<CfgXML>& levelRow = std::nullopt);
 
-    // Comma-separated ids of an enemy general's special skills; empty for the player's heroes.
+    // "dazhao", special moves: comma-separated ids of an enemy general's
+    // special skills; empty for the player's heroes.
     std::string strDazhao;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // One shop good. Each grant is -1 when the good gives none of it.
 class GoodVo {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // Stats of one soldier, hero, building or weapon at one level, read from its
 // base row and, when there is one, its level row.

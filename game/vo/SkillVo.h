@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // One skill at one level, from its skill row and, when there is one, its level row.
 class SkillVo {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // One building or spawn entry of a gate, as written in its row; the gate
 // turns x and y into map positions.

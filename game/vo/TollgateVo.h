@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 #include "game/vo/TollgateObjVo.h"
 
 // One gate and everything it places on the battlefield.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // When a soldier, weapon or skill becomes available.
 class UnlockVo {

@@ -68,19 +68,8 @@ inline engine::Audio& startHeadless() {
 
 // Forgets everything process-wide that the game keeps.
 inline void resetGame() {
-    Main::releaseContext();
     Main::reset();
-    Prompt::reset();
-    HttpSystem::resetSingleton();
     engine::Http::shutdown();
-    NativeUtils::reset();
-    SoundManager::pack.reset();
-    SoundManager::commonPack.reset();
-    GameContext::commonUIAsset.reset();
-    GameContext::buttonFont.reset();
-    // The home screen's exit window lives for the process.
-    GameContext::isExitGamePanelOpen = false;
-    GameContext::exitCounter = 0;
     engine::Audio::shutdown();
     engine::setLogHook(nullptr);
     engine::setLogQuiet(false);

@@ -21,36 +21,25 @@
 #include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/scene/Prompt.h"
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
 #include "game/scene/homeScene/HomeScene.h"
 #include "game/scene/mapScene/MapSceneTV.h"
+#include "tests/support/ContextWorld.h"
 #include "tests/support/GameTestKit.h"
 
 namespace menuworld {
 
 class StandIn : public engine::Component {};
 
-class MenuWorld : public ::testing::Test {
+class MenuWorld : public gametest::ContextWorld {
 protected:
     void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        gametest::startHeadless();
-        gametest::captureLog();
-        GameContext::isExitGamePanelOpen = false;
-        GameContext::exitCounter = 0;
-        NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
-                          [this] { ++exits; });
-        director = &driver.root().add<engine::Director>();
+        ContextWorld::SetUp();
         // A returning player: the tutorial is over.
         store.set("curTutStep", 13);
     }
 
-    void TearDown() override {
-        ctx.reset();
-        gametest::resetGame();
-    }
-
-    // Builds the context over the store as it stands; every screen a stand-in.
+    // Builds the context over the store as it stands, with every screen of the table.
     void start() {
         store.flush();
         if (!menu) menu = gametest::loadPack(driver, scope, "menu");
@@ -59,10 +48,7 @@ protected:
         // A stamina stamp of 0 reads as "not regenerating": leave the clock's zero.
         if (driver.clock().nowMs() < 1000) driver.advanceMs(1000);
         ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
-        for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
-                                 "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"})
-            ctx->screenMakers[name] = [](GameContext&) { return std::make_unique<StandIn>(); };
-        ScreenRegistry::registerScreens(*ctx);
+        Screens::registerScreens(*ctx);
     }
 
     // The game is closed and started again over the same store.
@@ -76,23 +62,12 @@ protected:
         driver.root().disposeChildren();
         engine::collectGarbage();
         ctx.reset();
+        // What a new process would start with; the tests' fakes stay.
         Prompt::reset();
-        GameContext::isExitGamePanelOpen = false;
-        GameContext::exitCounter = 0;
+        GameContext::resetShared();
         director = &driver.root().add<engine::Director>();
     }
 
-    // The device Back key; answers whether the game took it.
-    bool back() {
-        engine::Keyboard& keys = driver.app().keyboard();
-        const bool consumed = keys.backPressed();
-        keys.backReleased();
-        engine::collectGarbage();
-        return consumed;
-    }
-
-    engine::Entity* top() const { return director->topScene(); }
-    std::string topName() const { return top() ? top()->name : std::string("(none)"); }
     template <class T>
     T* screen() const {
         return top() ? top()->get<T>() : nullptr;
@@ -127,31 +102,9 @@ protected:
         const auto [x, y] = centreOf(e);
         tapAt(x, y);
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& l : gametest::logLines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    int analyticsCount(const std::string& name) const {
-        int n = 0;
-        for (const std::string& e : analytics.names()) n += e == name;
-        return n;
-    }
-    // Steps until the top scene has the name (bounded).
-    bool stepUntilTop(const std::string& name, int limit = 20000) {
-        for (int i = 0; i < limit && topName() != name; ++i) driver.step();
-        return topName() == name;
-    }
     nlohmann::json stored(const std::string& k) { return store.get(k); }
 
-    engine::Driver driver;
-    engine::Scope scope;
-    engine::Director* director = nullptr;
-    engine::MemoryStore store;
-    engine::RecordingAnalytics analytics;
     std::shared_ptr<engine::AssetPack> menu, common;
-    std::unique_ptr<GameContext> ctx;
-    int exits = 0;
 };
 
 }  // namespace menuworld

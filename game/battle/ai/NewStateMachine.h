@@ -29,7 +29,7 @@ public:
     void moveTo(int direction);
     void hideBehindOwnUnit();
     void getThreaten();
-    void dazhao();
+    void dazhao();  // "dazhao": casts the general's special skill
     bool enemyInRange() const;
     bool keptInCorner() const;
     bool ifHPPrivilaged() const;

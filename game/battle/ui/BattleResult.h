@@ -43,7 +43,7 @@ public:
     bool NotifySceneToCostCurrency();
     bool CanFuhuo() const;
     bool CheckIfCurrencyIsEnough(int coins, int jade) const;
-    void fuhuoCostGoldAndYubi(int coins, int jade);
+    void fuhuoCostGoldAndYubi(int coins, int jade);  // "fuhuo", "yubi": pays a revive in coins and jade
     void disposeAllKeySignalInBattleResult();
 
     // Coins the revive after `used` revives costs: the first two take their
@@ -66,14 +66,14 @@ public:
     bool costLineShown() const { return costLine_ != nullptr; }
     bool badgeShown(const std::string& key) const;
 
-    int nandu = 1;
+    int nandu = 1;  // "nandu": the difficulty played, 1 to 3
     double shakeT = 0;
     bool canGetExit = false;
     bool upgradeIconShowed = false;
     int selectedBtnIDForLose = 1;
-    KeyboardButton* huichengBtn = nullptr;
-    KeyboardButton* fuhuoBtn = nullptr;
-    KeyboardButton* xiuzhengBtn = nullptr;
+    KeyboardButton* huichengBtn = nullptr;  // "huicheng": back to town (home)
+    KeyboardButton* fuhuoBtn = nullptr;     // "fuhuo": revive
+    KeyboardButton* xiuzhengBtn = nullptr;  // "xiuzheng", regroup: the loss dialog's way home
     engine::TextSprite* heroLvlTxt = nullptr;
     engine::TextSprite* expText = nullptr;
     MyPatternSprite* expBarSprite = nullptr;

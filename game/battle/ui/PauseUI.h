@@ -29,6 +29,7 @@ public:
     void selectBtn();
     void OnKeyBoardDown(const std::string& key);
 
+    // The pause window's buttons: resume, restart, back home.
     KeyboardButton* fuhuoBtn = nullptr;
     KeyboardButton* fuhuoBtn1 = nullptr;
     KeyboardButton* fuhuoBtn2 = nullptr;

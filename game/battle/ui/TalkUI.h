@@ -49,6 +49,7 @@ public:
     ScaleImage* duihuabg = nullptr;
     TextureImage* imgme = nullptr;
     TextureImage* imgyou = nullptr;
+    // "kaishi zhandou": the start-of-battle banner, its upper and lower plates.
     TextureImage* kaishizhandouup = nullptr;
     TextureImage* kaishizhandoudown = nullptr;
     engine::Entity* container = nullptr;

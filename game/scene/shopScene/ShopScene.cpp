@@ -15,8 +15,8 @@
 #include "game/movie/TextureImage.h"
 #include "game/scene/CoinPanel.h"
 #include "game/scene/shopScene/GoodItemNew.h"
-#include "game/util/CfgXML.h"
-#include "game/util/CfgXMLList.h"
+#include "game/tables/CfgXML.h"
+#include "game/tables/CfgXMLList.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/battle/GameObject.h"
 #include "game/battle/SpawnSchedule.h"
 #include "game/scene/GameScene.h"
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 #include "game/vo/TollgateObjVo.h"
 
 namespace {

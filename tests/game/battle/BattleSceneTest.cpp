@@ -10,7 +10,7 @@
 #include "game/battle/buf/WindBuf.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/movie/SheetSprite.h"
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 #include "tests/game/battle/BattleWorld.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/render/TextSprite.h"
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/gui/ScaleKeyboardButton.h"
@@ -39,9 +39,9 @@ protected:
     void open(const std::string& name, const std::function<void()>& beforeEntry = nullptr) {
         start();
         if (beforeEntry) beforeEntry();
-        ctx->screenMakers[ScreenRegistry::kSoldierScene] = ScreenRegistry::maker<SoldierScene>();
-        ctx->screenMakers[ScreenRegistry::kSkillScene] = ScreenRegistry::maker<SkillScene>();
-        ctx->screenMakers[ScreenRegistry::kEquipmentScene] = ScreenRegistry::maker<EquipmentScene>();
+        ctx->screenMakers[Screens::kSoldierScene] = Screens::maker<SoldierScene>();
+        ctx->screenMakers[Screens::kSkillScene] = Screens::maker<SkillScene>();
+        ctx->screenMakers[Screens::kEquipmentScene] = Screens::maker<EquipmentScene>();
         flushesBeforeOpen = store.flushes;
         const bool shown = name == "SoldierScene" ? ctx->enterSoldierScene(false)
                            : name == "SkillScene" ? ctx->enterSkillScene(false)

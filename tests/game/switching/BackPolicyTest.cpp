@@ -12,14 +12,6 @@ constexpr int kOver = 13;  // END2
 
 class BackPolicy : public World {
 protected:
-    // The device's Back key; answers whether the game took it.
-    bool back() {
-        engine::Keyboard& keys = driver.app().keyboard();
-        const bool consumed = keys.backPressed();
-        keys.backReleased();
-        engine::collectGarbage();
-        return consumed;
-    }
     std::size_t toasts() { return Prompt::toastLayer()->childCount(); }
 };
 

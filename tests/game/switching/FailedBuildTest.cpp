@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
 #include "game/gui/KeyboardButtonGroup.h"
 
 namespace {
@@ -40,12 +40,12 @@ protected:
     // The soldier screen is shown and holds the keys with its group.
     void showSoldierScreen() {
         start(kOver);
-        ctx->screenMakers[ScreenRegistry::kSoldierScene] = [this](GameContext& c) {
+        ctx->screenMakers[Screens::kSoldierScene] = [this](GameContext& c) {
             return std::make_unique<Grouped>(c, false, &oldGroup, nullptr);
         };
         ASSERT_TRUE(ctx->enterSoldierScene(false));
         driver.step();
-        ASSERT_EQ(topName(), ScreenRegistry::kSoldierScene);
+        ASSERT_EQ(topName(), Screens::kSoldierScene);
         ASSERT_EQ(ctx->getFocusKeyboardButtonGroup(), oldGroup);
     }
     void breakScreen(const char* name) {
@@ -77,7 +77,7 @@ TEST_P(FailedBuildOf, IsLoggedWithItsNameAndTheOldScreenKeepsWorking) {
     EXPECT_NO_THROW(c.change(*ctx));
     driver.step(30);
 
-    EXPECT_EQ(topName(), ScreenRegistry::kSoldierScene);
+    EXPECT_EQ(topName(), Screens::kSoldierScene);
     EXPECT_TRUE(logged(std::string("screen ") + c.broken + " could not be built")) << c.broken;
     EXPECT_TRUE(logged("menu2/ui/missing")) << "the log says what broke";
     // The old screen (or its dialog) still has the keys; the half-built group is gone.
@@ -93,12 +93,12 @@ TEST_P(FailedBuildOf, IsLoggedWithItsNameAndTheOldScreenKeepsWorking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switching, FailedBuildOf,
-    ::testing::Values(FailCase{"MenuScreen", ScreenRegistry::kMapSceneTV, [](GameContext& g) { g.enterMapScene(); }, false},
-                      FailCase{"HomeScreen", ScreenRegistry::kHomeScene,
+    ::testing::Values(FailCase{"MenuScreen", Screens::kMapSceneTV, [](GameContext& g) { g.enterMapScene(); }, false},
+                      FailCase{"HomeScreen", Screens::kHomeScene,
                                [](GameContext& g) { g.enterHomeScene(false); }, false},
-                      FailCase{"Battle", ScreenRegistry::kGameScene,
-                               [](GameContext& g) { g.loadingEndTo(ScreenRegistry::kGameScene); }, false},
-                      FailCase{"WithADialogOpen", ScreenRegistry::kShopScene,
+                      FailCase{"Battle", Screens::kGameScene,
+                               [](GameContext& g) { g.loadingEndTo(Screens::kGameScene); }, false},
+                      FailCase{"WithADialogOpen", Screens::kShopScene,
                                [](GameContext& g) { g.enterShopScene(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -107,7 +107,7 @@ TEST_F(FailedBuild, TheOldGroupListensUntilTheNewScreenIsShown) {
     if (HasFatalFailure()) return;
     bool oldDisposedDuringBuild = true;
     std::shared_ptr<KeyboardButtonGroup> newGroup;
-    ctx->screenMakers[ScreenRegistry::kMapSceneTV] = [&](GameContext& c) {
+    ctx->screenMakers[Screens::kMapSceneTV] = [&](GameContext& c) {
         return std::make_unique<Grouped>(c, false, &newGroup, [&] { oldDisposedDuringBuild = oldGroup->isDisposed(); });
     };
     ASSERT_TRUE(ctx->enterMapScene());

@@ -17,7 +17,7 @@
 #include "engine/services/RecordingAudio.h"
 #include "game/HttpSystem.h"
 #include "game/Main.h"
-#include "game/ScreenRegistry.h"
+#include "game/Screens.h"
 #include "game/SoundManager.h"
 #include "game/display/Label.h"
 #include "game/scene/PreloadScene.h"
@@ -124,7 +124,7 @@ TEST_F(StartUp, BuildsTheStageThenLoadsTheBootstrapPack) {
     EXPECT_TRUE(Main::context()->_keyboradEnabled);
     // Start-up registered the same screens that the registry gives any context.
     const auto bare = GameContext::tablesOnly(std::string(SG_SOURCE_ROOT) + "/assets/common/cfg");
-    ScreenRegistry::registerScreens(*bare);
+    Screens::registerScreens(*bare);
     std::vector<std::string> registered, expected;
     for (const auto& [name, make] : Main::context()->screenMakers) registered.push_back(name);
     for (const auto& [name, make] : bare->screenMakers) expected.push_back(name);

@@ -18,13 +18,6 @@ protected:
         bootstrap = loadPack("bootstrap");
         ASSERT_TRUE(bootstrap);
     }
-    bool back() {
-        engine::Keyboard& keys = driver.app().keyboard();
-        const bool consumed = keys.backPressed();
-        keys.backReleased();
-        engine::collectGarbage();
-        return consumed;
-    }
     std::shared_ptr<engine::AssetPack> bootstrap;
 };
 

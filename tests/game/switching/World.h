@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ContextWorld.h"
 #include "tests/support/GameTestKit.h"
 
 #include <filesystem>
@@ -53,24 +54,8 @@ private:
 // The game after start-up, headless: the generated "menu" and "common"
 // packs, a context over an in-memory save, recording analytics, audio and
 // native calls, and stand-ins for the screens that are not built yet.
-class World : public ::testing::Test {
+class World : public gametest::ContextWorld {
 protected:
-    void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << kAssets;
-        audio = &gametest::startHeadless();
-        gametest::captureLog();
-        GameContext::isExitGamePanelOpen = false;
-        GameContext::exitCounter = 0;
-        NativeUtils::fake([](const std::string& name) -> std::optional<std::string> { return "fake:" + name; },
-                          [this] { ++exits; });
-        director = &driver.root().add<engine::Director>();
-    }
-
-    void TearDown() override {
-        ctx.reset();
-        gametest::resetGame();
-    }
-
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) { return gametest::loadPack(driver, scope, name); }
 
     // Builds the context with the save at the given tutorial step.
@@ -82,45 +67,20 @@ protected:
         ASSERT_TRUE(menu && common);
         ctx = std::make_unique<GameContext>(menu, common, director,
                                             GameContext::Services{&store, &analytics, nullptr});
-        for (const char* name : {"HomeScene", "SoldierScene", "SkillScene", "EquipmentScene", "ShopScene",
-                                 "SetupScene", "RankSceneTV", "MapSceneTV", "GameScene"}) {
-            const bool home = std::string(name) == "HomeScene";
-            ctx->screenMakers[name] = [home](GameContext& c) { return std::make_unique<StandIn>(c, home); };
+        // Every screen a change registers, as a stand-in.
+        for (const Screens::Row& row : Screens::table()) {
+            if (!row.make || row.always) continue;
+            const bool home = std::string(row.name) == Screens::kHomeScene;
+            ctx->screenMakers[row.name] = [home](GameContext& c) { return std::make_unique<StandIn>(c, home); };
         }
     }
 
-    engine::Entity* top() const { return director->topScene(); }
-    std::string topName() const { return top() ? top()->name : std::string("(none)"); }
-    bool logged(const std::string& part) const {
-        for (const std::string& l : logLines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    int analyticsCount(const std::string& name) const {
-        int n = 0;
-        for (const std::string& e : analytics.names()) n += e == name;
-        return n;
-    }
     std::vector<std::string> audioActions() const {
         std::vector<std::string> out;
         for (const auto& e : static_cast<engine::RecordingAudio&>(audio->backend()).events)
             out.push_back(e.action + (e.sound.empty() ? "" : " " + e.sound));
         return out;
     }
-    // Steps until the top scene has the name (bounded).
-    bool stepUntilTop(const std::string& name, int limit = 20000) {
-        for (int i = 0; i < limit && topName() != name; ++i) driver.step();
-        return topName() == name;
-    }
-
-    engine::Driver driver;
-    engine::Scope scope;
-    engine::Director* director = nullptr;
-    engine::Audio* audio = nullptr;
-    engine::MemoryStore store;
-    engine::RecordingAnalytics analytics;
-    std::unique_ptr<GameContext> ctx;
-    int exits = 0;
 };
 
 }  // namespace world

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/util/CfgXML.h"
-#include "game/util/CfgXMLList.h"
+#include "game/tables/CfgXML.h"
+#include "game/tables/CfgXMLList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // The small copies of the tables under tests/fixtures/cfg, looked up the way the game context does.
 inline CfgXML fixtureTable(const std::string& name) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 // An ordered list of table elements; never null, a query without a match is empty.
 class CfgXMLList {

@@ -1,4 +1,4 @@
-#include "game/util/CfgXML.h"
+#include "game/tables/CfgXML.h"
 
 #include <fstream>
 #include <sstream>

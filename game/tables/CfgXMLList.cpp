@@ -1,4 +1,4 @@
-#include "game/util/CfgXMLList.h"
+#include "game/tables/CfgXMLList.h"
 
 #include <utility>
 

@@ -38,4 +38,4 @@ private:
     pugi::xml_node element_;
 };
 
-#include "game/util/CfgXMLList.h"
+#include "game/tables/CfgXMLList.h"

@@ -1,0 +1,313 @@
+#include "game/Screens.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
+#include "engine/core/Director.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/AssetPack.h"
+#include "game/GameContext.h"
+#include "game/TutorialStepsController.h"
+#include "game/gui/KeyboardButtonGroup.h"
+#include "game/movie/MovieFactory.h"
+#include "game/movie/SheetSprite.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/LoadingScene.h"
+#include "game/scene/Prompt.h"
+#include "game/scene/StartScene.h"
+#include "game/scene/homeScene/HomeScene.h"
+#include "game/scene/mapScene/MapSceneTV.h"
+#include "game/scene/rankScene/RankSceneTV.h"
+#include "game/scene/settingScene/SetupScene.h"
+#include "game/scene/shopScene/ShopScene.h"
+#include "game/scene/skillScene/SkillScene.h"
+#include "game/scene/soldierScene/SoldierScene.h"
+#include "game/scene/weaponScene/EquipmentScene.h"
+#include "game/util/NativeUtils.h"
+#include "game/util/Utils.h"
+
+namespace {
+
+constexpr double kFadeSeconds = 0.3;
+
+engine::Keyboard* keyboard() {
+    return engine::App::exists() ? &engine::App::instance().keyboard() : nullptr;
+}
+
+std::unique_ptr<engine::Component> makeStart(GameContext& c) {
+    return std::make_unique<StartScene>(c, c.screens.args().bootstrap);
+}
+
+std::unique_ptr<engine::Component> makeLoading(GameContext& c) {
+    const ScreenArgs& args = c.screens.args();
+    return std::make_unique<LoadingScene>(c, args.manifest, args.target);
+}
+
+}  // namespace
+
+// A screen joins the game with its class and one row here.
+const std::vector<Screens::Row>& Screens::table() {
+    static const std::vector<Row> rows = {
+        {kPreloadScene, nullptr, BackPolicy::Device, true, true},
+        {kStartScene, makeStart, BackPolicy::Device, true, true},
+        {kLoadingScene, makeLoading, BackPolicy::Swallow, true, true},
+        {kHomeScene, maker<HomeScene>(), BackPolicy::Exit, true, false},
+        {kSoldierScene, maker<SoldierScene>(), BackPolicy::Home, true, false},
+        {kSkillScene, maker<SkillScene>(), BackPolicy::Home, true, false},
+        {kEquipmentScene, maker<EquipmentScene>(), BackPolicy::Home, true, false},
+        {kShopScene, maker<ShopScene>(), BackPolicy::Home, true, false},
+        {kSetupScene, maker<SetupScene>(), BackPolicy::Home, true, false},
+        {kRankSceneTV, maker<RankSceneTV>(), BackPolicy::Home, true, false},
+        {kMapSceneTV, maker<MapSceneTV>(), BackPolicy::Home, true, false},
+        // The battle is a sprite at scale 1 of its own.
+        {kGameScene, maker<GameScene>(), BackPolicy::Keep, false, false},
+    };
+    return rows;
+}
+
+const Screens::Row& Screens::row(const std::string& name) {
+    for (const Row& r : table())
+        if (name == r.name) return r;
+    throw std::invalid_argument("no screen \"" + name + "\" in the screens table");
+}
+
+void Screens::registerScreens(GameContext& ctx) {
+    for (const Row& r : table())
+        if (r.make && !r.always) ctx.screenMakers[r.name] = r.make;
+}
+
+void Screens::showPreload(engine::Director& director, const std::function<void(engine::Entity&)>& fill) {
+    const Row& preload = row(kPreloadScene);
+    auto scene = std::make_unique<engine::Entity>(preload.name);
+    if (preload.menuScale) scene->add<engine::Sprite>().setScale(0.75);
+    fill(*scene);
+    engine::App::instance().screenShown(scene->name);
+    director.unwindToScene(std::move(scene));
+}
+
+Screens::~Screens() {
+    backConnection_.disconnect();
+}
+
+const Screens::Maker* Screens::maker(const std::string& name) const {
+    const auto it = ctx_.screenMakers.find(name);
+    if (it != ctx_.screenMakers.end() && it->second) return &it->second;
+    const Row& r = row(name);
+    if (r.always && r.make) return &r.make;
+    engine::logWarn(name + " not built yet: the screen stays as it is");
+    return nullptr;
+}
+
+void Screens::show(std::unique_ptr<engine::Entity> scene, bool animate) {
+    if (!ctx_.director) throw std::logic_error("GameContext: no director to show " + scene->name);
+    engine::App::instance().screenShown(scene->name);
+    if (animate) {
+        ctx_.director->unwindToScene(std::move(scene),
+                                     engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});
+    } else {
+        ctx_.director->unwindToScene(std::move(scene));
+    }
+}
+
+Screens::Leaving Screens::beginChange() {
+    Leaving old{std::move(ctx_.mKeyboardManager), Prompt::isPanelOpen ? Prompt::dialogGroup() : nullptr};
+    ctx_.mKeyboardManager.reset();
+    return old;
+}
+
+void Screens::finishChange(Leaving& old) {
+    // A dialog still open goes with the screen under it: left up, it would
+    // hand the focus back to that screen's disposed group.
+    if (old.dialog && Prompt::isPanelOpen && Prompt::dialogGroup() == old.dialog) Prompt::dismissPanel();
+    if (old.group && old.group != ctx_.mKeyboardManager) old.group->dispose();
+    old = {};
+}
+
+void Screens::undoChange(Leaving& old) {
+    // A dialog or a group of the half-built screen goes; the old screen's come back.
+    if (Prompt::isPanelOpen && Prompt::dialogGroup() != old.dialog) Prompt::dismissPanel();
+    if (ctx_.mKeyboardManager && ctx_.mKeyboardManager != old.group) ctx_.mKeyboardManager->dispose();
+    ctx_.mKeyboardManager = std::move(old.group);
+    old = {};
+}
+
+Screens::Outcome Screens::change(const Row& row, const Maker& make, bool animate, ScreenArgs args,
+                                 const std::function<void()>& beforeShow,
+                                 const std::function<void(engine::Component&)>& shown) {
+    const unsigned serial = ++changeSerial_;
+    Leaving old = beginChange();
+    auto scene = std::make_unique<engine::Entity>(row.name);
+    if (row.menuScale) scene->add<engine::Sprite>().setScale(0.75);
+    engine::Component* screen = nullptr;
+    // The screen builds itself and records its first focus group here.
+    try {
+        args_ = std::move(args);
+        std::unique_ptr<engine::Component> built = make(ctx_);
+        args_ = {};
+        screen = &scene->add(std::move(built));
+    } catch (const std::exception& e) {
+        args_ = {};
+        engine::logError(std::string("screen ") + row.name + " could not be built: " + e.what() +
+                         "; the screen stays as it is");
+        // A change the broken build made itself stands.
+        if (serial == changeSerial_) undoChange(old);
+        return Outcome::Failed;
+    }
+    // It handed over to another screen while it was being built.
+    if (serial != changeSerial_) {
+        finishChange(old);
+        return Outcome::HandedOver;
+    }
+    if (beforeShow) beforeShow();
+    show(std::move(scene), animate);
+    finishChange(old);
+    setPolicy(row.back);
+    if (shown) shown(*screen);
+    return Outcome::Shown;
+}
+
+bool Screens::enterStart(std::shared_ptr<engine::AssetPack> bootstrap) {
+    ScreenArgs args;
+    args.bootstrap = std::move(bootstrap);
+    // At "GAOJI" the title's build has entered the first battle: that change
+    // showed the loading screen and bound Back; the title goes no further.
+    return change(row(kStartScene), *maker(kStartScene), false, std::move(args), {},
+                  [this](engine::Component&) { ctx_.playBackgroundMusic("sound/homeBg"); }) == Outcome::Shown;
+}
+
+bool Screens::enterMenu(const std::string& name, bool animate) {
+    const Maker* make = maker(name);
+    if (!make) return false;
+    return change(row(name), *make, animate, {}) != Outcome::Failed;
+}
+
+bool Screens::enterBattle(int gate) {
+    if (!maker(kGameScene)) return false;
+    // The gate's assets are collected and the loading screen is built before
+    // anything is let go, so a gate that is not in the tables, or a loading
+    // screen that cannot be built, leaves the current screen whole.
+    engine::Manifest manifest = ctx_.collectBattleManifest(gate);
+    ScreenArgs args;
+    args.target = kGameScene;
+    const Outcome outcome = change(
+        row(kLoadingScene), *maker(kLoadingScene), false, std::move(args),
+        [this] {
+            ctx_.playBackgroundMusic("");
+            if (ctx_.pack) ctx_.pack->release();
+        },
+        [this, &manifest](engine::Component& loading) {
+            // The menu's sheets go with its pack, before the battle's pictures
+            // come in; the way home makes them again.
+            ctx_.releasePackSheets();
+            if (auto* screen = dynamic_cast<LoadingScene*>(&loading)) screen->loadManifest(manifest);
+        });
+    return outcome != Outcome::Failed;
+}
+
+bool Screens::backToHome() {
+    if (!maker(kHomeScene)) return false;
+    // The battle pack of now: the loading screen replaces `pack` once it has loaded.
+    const std::shared_ptr<engine::AssetPack> battlePack = ctx_.pack;
+    ScreenArgs args;
+    args.manifest = engine::Manifest::fromPack(Utils::assetList(), "menu");
+    args.target = kHomeScene;
+    const Outcome outcome = change(row(kLoadingScene), *maker(kLoadingScene), false, std::move(args), {},
+                                   [&battlePack](engine::Component&) {
+                                       if (battlePack) battlePack->release();
+                                   });
+    return outcome != Outcome::Failed;
+}
+
+void Screens::loadingEndTo(const std::string& target) {
+    if (target == kHomeScene) {
+        if (!maker(kHomeScene)) return;
+        ctx_.packAsset = std::shared_ptr<SheetSprite>(ctx_.packFactory().getMovie("menu2"));
+        if (enterMenu(kHomeScene, true)) ctx_.playBackgroundMusic("sound/homeBg");
+    } else if (target == kGameScene) {
+        const Maker* make = maker(kGameScene);
+        if (!make) return;
+        change(row(kGameScene), *make, false, {});
+    } else {
+        ctx_.keyboardRelease();
+    }
+}
+
+// --- Back key ---
+
+void Screens::setPolicy(BackPolicy policy) {
+    switch (policy) {
+        case BackPolicy::Keep:
+            return;
+        case BackPolicy::Device:
+            ctx_.backButtonEnabled = false;
+            break;
+        case BackPolicy::Exit:
+        case BackPolicy::Home:
+        case BackPolicy::Swallow:
+            ctx_.backButtonEnabled = true;
+            ctx_.backIgnore = policy == BackPolicy::Swallow;
+            ctx_.backHome = policy == BackPolicy::Home;
+            break;
+    }
+    bindBack();
+}
+
+void Screens::setBack(std::function<void()> fn) {
+    backConnection_.disconnect();
+    backConnection_ = engine::Connection();
+    engine::Keyboard* keys = keyboard();
+    if (!keys || !fn) return;
+    backConnection_ = keys->back.connect(std::move(fn));
+}
+
+void Screens::bindBack() {
+    const auto swallow = [] {};
+    if (ctx_._tsc && ctx_._tsc->inTut()) return setBack(swallow);
+    // No listener: the device handles Back (the title screen).
+    if (!ctx_.backButtonEnabled) return setBack(nullptr);
+    if (ctx_.backIgnore) return setBack(swallow);
+    if (ctx_.backHome) {
+        return setBack([this] {
+            if (Prompt::isPanelOpen) {
+                Prompt::closePanel();
+                return;
+            }
+            enterMenu(kHomeScene, true);
+        });
+    }
+    armFirstPress(true);
+}
+
+void Screens::armFirstPress(bool reportExit) {
+    setBack([this, reportExit] {
+        if (Prompt::isPanelOpen) {
+            Prompt::closePanel();
+            return;
+        }
+        if (GameContext::isExitGamePanelOpen) return;
+        GameContext::isExitGamePanelOpen = true;
+        Prompt::popup(ctx_.getPublicTipById("013"), ctx_.chinese1, true);
+        // The second press within the window leaves the game.
+        setBack([this, reportExit] {
+            if (reportExit && ctx_.analytics()) ctx_.analytics()->exit();
+            NativeUtils::exit();
+        });
+    });
+}
+
+void Screens::resetBackButton() {
+    armFirstPress(false);
+}
+
+void Screens::exitWindowUpdate() {
+    if (!GameContext::isExitGamePanelOpen) return;
+    if (++GameContext::exitCounter <= GameContext::kExitWindowUpdates) return;
+    GameContext::exitCounter = 0;
+    GameContext::isExitGamePanelOpen = false;
+    resetBackButton();
+}
