@@ -6,11 +6,13 @@
 
 #include "engine/render/BitmapFont.h"
 #include "engine/services/AssetPack.h"
+#include "game/Main.h"
+#include "game/ProcessState.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
 
-std::shared_ptr<SheetSprite> Art::commonUIAsset;
-Art::Font Art::buttonFont;
+std::shared_ptr<SheetSprite>& Art::commonUIAsset = Main::process.commonUIAsset;
+Art::Font& Art::buttonFont = Main::process.buttonFont;
 
 void Art::loadFonts() {
     // Loading order of the fonts: file below "fonts/" and the field it fills.

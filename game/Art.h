@@ -20,7 +20,7 @@ public:
     std::shared_ptr<engine::AssetPack> commonPack;
     std::shared_ptr<SheetSprite> packAsset;        // sheet "menu2" of the menu pack
     std::shared_ptr<SheetSprite> commonPackAsset;  // sheet "common"
-    static std::shared_ptr<SheetSprite> commonUIAsset;
+    static std::shared_ptr<SheetSprite>& commonUIAsset;  // shared by every context
 
     // --- fonts ---
     Font Arial;
@@ -31,7 +31,7 @@ public:
     Font rankStarNum;
     Font chinese1;
     Font chineseDark;
-    static Font buttonFont;
+    static Font& buttonFont;  // shared by every context
     Font font_money;
     Font font_coin_num;
     Font font_boss_hp_num;

@@ -14,7 +14,9 @@
 #include "engine/services/AssetPack.h"
 #include "engine/services/UtilsExtension.h"
 #include "game/HttpSystem.h"
+#include "game/Main.h"
 #include "game/PowerCounter.h"
+#include "game/ProcessState.h"
 #include "game/SaveData.h"
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
@@ -31,8 +33,8 @@
 #include "game/vo/UnlockVo.h"
 #include "game/vo/WeaponVo.h"
 
-bool GameContext::isExitGamePanelOpen = false;
-int GameContext::exitCounter = 0;
+bool& GameContext::isExitGamePanelOpen = Main::process.isExitGamePanelOpen;
+int& GameContext::exitCounter = Main::process.exitCounter;
 
 namespace {
 

@@ -132,8 +132,8 @@ public:
     void resetBackButton() { screens.resetBackButton(); }
     // The exit window shared with the home screen: open after the first
     // Back, for 80 frame updates of the home screen.
-    static bool isExitGamePanelOpen;
-    static int exitCounter;
+    static bool& isExitGamePanelOpen;
+    static int& exitCounter;
     static constexpr int kExitWindowUpdates = 80;
     // Forgets what every context shares: the common sheet, the button font and the exit window.
     static void resetShared();

@@ -10,6 +10,8 @@
 #include "engine/services/Json.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Md5.h"
+#include "game/Main.h"
+#include "game/ProcessState.h"
 
 // The build's server and default user id; a build may set other values.
 #ifndef SG_GAME_SERVER_URL
@@ -19,9 +21,10 @@
 #define SG_GAME_SERVER_USER_ID "c2FuZ3VvLWdhdGVzIG9mZmxpbmUgcGxheWVyOiBubyBsb2dpbiBoYXMgYW5zd2VyZWQgeWV0Li4u"
 #endif
 
-std::unique_ptr<HttpSystem> HttpSystem::singleton;
-
 namespace {
+
+// The process's one client, kept with the rest of its state.
+std::unique_ptr<HttpSystem>& singleton() { return Main::process.http; }
 
 // A usable base address: http or https, no blanks; the trailing slashes go.
 std::optional<std::string> baseAddress(std::string url) {
@@ -100,16 +103,16 @@ HttpSystem::HttpSystem(Settings settings) : defaultUserId_(settings.userId) {
 HttpSystem::~HttpSystem() { scope_.cut(); }
 
 HttpSystem& HttpSystem::get_singleton() {
-    if (!singleton) singleton = std::make_unique<HttpSystem>();
-    return *singleton;
+    if (!singleton()) singleton() = std::make_unique<HttpSystem>();
+    return *singleton();
 }
 
-void HttpSystem::resetSingleton() { singleton.reset(); }
+void HttpSystem::resetSingleton() { singleton().reset(); }
 
 HttpSystem& HttpSystem::resetSingleton(Settings settings) {
-    singleton.reset();
-    singleton = std::make_unique<HttpSystem>(std::move(settings));
-    return *singleton;
+    singleton().reset();
+    singleton() = std::make_unique<HttpSystem>(std::move(settings));
+    return *singleton();
 }
 
 void HttpSystem::attach(engine::KeyValueStore* store, std::function<std::string()> deviceId) {

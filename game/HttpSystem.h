@@ -109,8 +109,6 @@ private:
     engine::Http::Error onError(std::function<void()> failed);
     std::string withUser(const std::string& path) const;
 
-    static std::unique_ptr<HttpSystem> singleton;
-
     engine::KeyValueStore* store_ = nullptr;
     std::function<std::string()> deviceId_;
     std::string defaultUserId_;

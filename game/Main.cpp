@@ -15,6 +15,7 @@
 #include "engine/services/Md5.h"
 #include "engine/services/Manifest.h"
 #include "game/HttpSystem.h"
+#include "game/ProcessState.h"
 #include "game/SaveData.h"
 #include "game/Screens.h"
 #include "game/SoundManager.h"
@@ -25,50 +26,38 @@
 #include "game/util/Stats.h"
 #include "game/util/Utils.h"
 
-std::unique_ptr<Stats> Main::info;
-engine::Director* Main::director = nullptr;
-engine::Entity* Main::placeholder = nullptr;
-std::shared_ptr<engine::AssetPack> Main::bootstrap;
-std::unique_ptr<GameContext> Main::context_;
+ProcessState Main::process;
+std::unique_ptr<Stats>& Main::info = process.info;
+engine::Director*& Main::director = process.director;
+engine::Entity*& Main::placeholder = process.placeholder;
+std::shared_ptr<engine::AssetPack>& Main::bootstrap = process.bootstrap;
 
 namespace {
 
 constexpr int kStageW = 960, kStageH = 540;
 
-GameContext::Services& services() {
-    static GameContext::Services s;
-    return s;
-}
+GameContext::Services& services() { return Main::process.services; }
+std::unique_ptr<GameContext>& context_() { return Main::process.context; }
 
 }  // namespace
+
+GameContext* Main::context() { return context_().get(); }
 
 void Main::setServices(GameContext::Services s) { services() = s; }
 
 GameContext& Main::makeContext(std::shared_ptr<engine::AssetPack> menuPack,
                                std::shared_ptr<engine::AssetPack> commonPack, engine::Director* dir,
                                GameContext::Services s) {
-    if (context_) throw std::logic_error("the game context is made once");
-    context_ = std::make_unique<GameContext>(std::move(menuPack), std::move(commonPack), dir, s);
-    Screens::registerScreens(*context_);
-    return *context_;
+    std::unique_ptr<GameContext>& context = context_();
+    if (context) throw std::logic_error("the game context is made once");
+    context = std::make_unique<GameContext>(std::move(menuPack), std::move(commonPack), dir, s);
+    Screens::registerScreens(*context);
+    return *context;
 }
 
-void Main::releaseContext() { context_.reset(); }
+void Main::releaseContext() { context_().reset(); }
 
-void Main::reset() {
-    releaseContext();
-    info.reset();
-    director = nullptr;
-    placeholder = nullptr;
-    bootstrap.reset();
-    services() = {};
-    Prompt::reset();
-    HttpSystem::resetSingleton();
-    NativeUtils::reset();
-    SoundManager::pack.reset();
-    SoundManager::commonPack.reset();
-    GameContext::resetShared();
-}
+void Main::reset() { process.reset(); }
 
 double Main::stageScale(int w, int h) {
     // In hundredths, exactly: w/960 = 5w/48 and h/540 = 5h/27 hundredths;

@@ -11,6 +11,7 @@ class Director;
 class Entity;
 }  // namespace engine
 class Stats;
+struct ProcessState;
 
 // The game's entry point: the letterboxed 960x540 stage with its placeholder
 // text, the one scene director, the analytics start, and the "bootstrap" pack
@@ -29,15 +30,19 @@ public:
     // The stage scale for a screen of w x h: min(w/960, h/540) to two decimals, halves up.
     static double stageScale(int w, int h);
 
+    // Everything the game keeps for the process (game/ProcessState.h); the
+    // fields below and the other classes' shared fields lead into it.
+    static ProcessState process;
+
     // The debug log, never drawn.
-    static std::unique_ptr<Stats> info;
-    static engine::Director* director;
-    static engine::Entity* placeholder;
+    static std::unique_ptr<Stats>& info;
+    static engine::Director*& director;
+    static engine::Entity*& placeholder;
     // The loaded "bootstrap" pack (null until it has loaded).
-    static std::shared_ptr<engine::AssetPack> bootstrap;
+    static std::shared_ptr<engine::AssetPack>& bootstrap;
 
     // The one context of the game, once the preload screen has made it; null before.
-    static GameContext* context() { return context_.get(); }
+    static GameContext* context();
     // Builds the one context with every screen registered (the preload screen, once).
     static GameContext& makeContext(std::shared_ptr<engine::AssetPack> menuPack,
                                     std::shared_ptr<engine::AssetPack> commonPack, engine::Director* director,
@@ -51,7 +56,4 @@ public:
     // shared sheet and button font and the home screen's exit window
     // (the end of a run, between tests).
     static void reset();
-
-private:
-    static std::unique_ptr<GameContext> context_;
 };

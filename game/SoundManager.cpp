@@ -2,10 +2,12 @@
 
 #include "engine/services/AssetPack.h"
 #include "engine/services/Audio.h"
+#include "game/Main.h"
+#include "game/ProcessState.h"
 
-std::shared_ptr<engine::AssetPack> SoundManager::pack;
-std::shared_ptr<engine::AssetPack> SoundManager::commonPack;
-engine::VoiceLimit SoundManager::voiceLimit{4, 50};
+std::shared_ptr<engine::AssetPack>& SoundManager::pack = Main::process.soundPack;
+std::shared_ptr<engine::AssetPack>& SoundManager::commonPack = Main::process.soundCommonPack;
+engine::VoiceLimit& SoundManager::voiceLimit = Main::process.voiceLimit;
 
 engine::Playback SoundManager::playSound(const std::string& name, bool loop) {
     const bool click = name == "buttonclick";

@@ -17,14 +17,16 @@ class SoundManager {
 public:
     SoundManager() = delete;
 
+    // The fields below live with the process's state (ProcessState).
+
     // The current scene pack: source of every sound but the click.
-    static std::shared_ptr<engine::AssetPack> pack;
+    static std::shared_ptr<engine::AssetPack>& pack;
     // The common pack: source of "buttonclick".
-    static std::shared_ptr<engine::AssetPack> commonPack;
+    static std::shared_ptr<engine::AssetPack>& commonPack;
 
     // How often one name's one-shot may start: a battle asks for a hit sound
     // on nearly every blow, more than the mixer's channels could carry.
-    static engine::VoiceLimit voiceLimit;
+    static engine::VoiceLimit& voiceLimit;
 
     // An empty playback when the pack lacks the sound (no error) or when a
     // one-shot of that name (not the click) is over voiceLimit.

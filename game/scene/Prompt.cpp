@@ -10,6 +10,8 @@
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
+#include "game/ProcessState.h"
 #include "game/component/ButtonChangeScale.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/FocusHolder.h"
@@ -17,26 +19,15 @@
 #include "game/gui/ScaleKeyboardButton.h"
 #include "game/movie/SheetSprite.h"
 
-GameContext* Prompt::_ctx = nullptr;
-FocusHolder* Prompt::focusHolder = nullptr;
-bool Prompt::isPanelOpen = false;
+GameContext*& Prompt::_ctx = Main::process.promptContext;
+FocusHolder*& Prompt::focusHolder = Main::process.promptFocusHolder;
+bool& Prompt::isPanelOpen = Main::process.isPanelOpen;
 
 namespace {
 
-struct DialogState {
-    engine::Handle<Prompt> instance;
-    std::unique_ptr<engine::Entity> detached;  // the layer until it is attached
-    std::shared_ptr<KeyboardButtonGroup> group;
-    std::weak_ptr<KeyboardButtonGroup> saved;
-    Prompt::Callback onOk, onCancel;
-    engine::Handle<KeyboardButton> ok, cancel;
-    unsigned serial = 0;  // which dialog the buttons belong to
-};
+using DialogState = Prompt::Layer;
 
-DialogState& state() {
-    static DialogState s;
-    return s;
-}
+DialogState& state() { return Main::process.prompt; }
 
 GameContext& context(const char* what) {
     if (!Prompt::_ctx) throw std::runtime_error(std::string("Prompt: ") + what + " before init");

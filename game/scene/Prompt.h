@@ -57,9 +57,21 @@ public:
     static KeyboardButton* get_okBtn();
     static std::shared_ptr<KeyboardButtonGroup> dialogGroup();
 
-    static GameContext* _ctx;
-    static FocusHolder* focusHolder;
-    static bool isPanelOpen;
+    // The layer's state; it lives with the rest of the process's (ProcessState).
+    static GameContext*& _ctx;
+    static FocusHolder*& focusHolder;
+    static bool& isPanelOpen;
+
+    // The layer itself and the open dialog's buttons and callbacks.
+    struct Layer {
+        engine::Handle<Prompt> instance;
+        std::unique_ptr<engine::Entity> detached;  // the layer until it is attached
+        std::shared_ptr<KeyboardButtonGroup> group;
+        std::weak_ptr<KeyboardButtonGroup> saved;
+        Callback onOk, onCancel;
+        engine::Handle<KeyboardButton> ok, cancel;
+        unsigned serial = 0;  // which dialog the buttons belong to
+    };
 
 private:
     static void close(bool ok);

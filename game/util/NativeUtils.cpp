@@ -2,20 +2,14 @@
 
 #include "engine/core/Options.h"
 #include "engine/services/UtilsExtension.h"
+#include "game/Main.h"
+#include "game/ProcessState.h"
 
 namespace {
 
-struct NativeState {
-    std::unique_ptr<engine::UtilsExtension> extension;
-    std::string dataDir;
-    NativeUtils::Call fakeCall;
-    std::function<void()> fakeExit;
-};
+using NativeState = NativeUtils::State;
 
-NativeState& state() {
-    static NativeState s;
-    return s;
-}
+NativeState& state() { return Main::process.native; }
 
 }  // namespace
 

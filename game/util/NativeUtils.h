@@ -35,6 +35,14 @@ public:
     // Forgets the extension, the data dir and any fake.
     static void reset();
 
+    // The extension, its data dir and the fakes; kept with the process's state.
+    struct State {
+        std::unique_ptr<engine::UtilsExtension> extension;
+        std::string dataDir;
+        Call fakeCall;
+        std::function<void()> fakeExit;
+    };
+
 private:
     static std::optional<std::string> call(const std::string& name);
 };
