@@ -26,6 +26,8 @@ constexpr double kBarW = 58, kBarH = 4;
 
 GameObject::GameObject(MovieFactory& lib, const ObjectVo& vo) {
     defense = vo.defense;
+    // What shows a hit: the HUD bar, the number, the splash and the sound.
+    onHit.connect([this](GameObject*, double d, bool critical) { showHit(d, critical); });
 
     auto mc = std::make_unique<engine::Entity>("mc");
     std::unique_ptr<SheetSprite> body = lib.getMovie(vo.src);
@@ -169,6 +171,10 @@ void GameObject::takeDamage(double d, bool critical) {
         Play("beat", false);
         set_limitTime(0.4);
     }
+    onHit.emit(this, d, critical);
+}
+
+void GameObject::showHit(double d, bool critical) {
     if (HP.get() > 0) showBloodHud(true);
     floatNumber(d, critical);
     if (!isBuilding()) {

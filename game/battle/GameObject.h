@@ -108,13 +108,15 @@ public:
     engine::Handle<engine::Entity> effectEntity;
 
     engine::Signal<GameObject*> onDie;
+    // A hit taken (the unit, the damage, whether critical), after its HP, log and death.
+    engine::Signal<GameObject*, double, bool> onHit;
     // The order in which the scene added the unit (the battle log's unit id).
     long serial = -1;
     GameScene* scene = nullptr;
 
 protected:
-    // Applies a hit of damage d already worked out; the death, stagger,
-    // number, splash and sound that follow.
+    // Applies a hit of damage d already worked out: HP, the log, the death or
+    // stagger; then tells onHit.
     void takeDamage(double d, bool critical);
     virtual void die();
     // The melee hit's sound (the hero "h001" has one).
@@ -126,6 +128,8 @@ protected:
     double _limitTime = 0;
 
 private:
+    // The hit's presentation, listening to onHit.
+    void showHit(double d, bool critical);
     void floatNumber(double d, bool critical);
     void refreshBar();
 

@@ -18,6 +18,7 @@
 #include "engine/services/MemoryStore.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "game/GameContext.h"
+#include "game/Screens.h"
 #include "game/util/NativeUtils.h"
 #include "tests/support/GameTestKit.h"
 
@@ -37,6 +38,19 @@ protected:
     void TearDown() override {
         ctx.reset();
         resetGame();
+    }
+
+    // Builds the context over the store as it stands, with every screen of the table.
+    ::testing::AssertionResult startContext() {
+        store.flush();
+        if (!menu) menu = loadPack(driver, scope, "menu");
+        if (!common) common = loadPack(driver, scope, "common");
+        if (!menu || !common) return ::testing::AssertionFailure() << "the menu or common pack did not load";
+        // A stamina stamp of 0 reads as "not regenerating": leave the clock's zero.
+        if (driver.clock().nowMs() < 1000) driver.advanceMs(1000);
+        ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
+        Screens::registerScreens(*ctx);
+        return ::testing::AssertionSuccess();
     }
 
     // The device Back key; answers whether the game took it.
@@ -71,6 +85,7 @@ protected:
     engine::Audio* audio = nullptr;
     engine::MemoryStore store;
     engine::RecordingAnalytics analytics;
+    std::shared_ptr<engine::AssetPack> menu, common;
     std::unique_ptr<GameContext> ctx;
     int exits = 0;
 };

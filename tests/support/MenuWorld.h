@@ -39,17 +39,7 @@ protected:
         store.set("curTutStep", 13);
     }
 
-    // Builds the context over the store as it stands, with every screen of the table.
-    void start() {
-        store.flush();
-        if (!menu) menu = gametest::loadPack(driver, scope, "menu");
-        if (!common) common = gametest::loadPack(driver, scope, "common");
-        ASSERT_TRUE(menu && common);
-        // A stamina stamp of 0 reads as "not regenerating": leave the clock's zero.
-        if (driver.clock().nowMs() < 1000) driver.advanceMs(1000);
-        ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
-        Screens::registerScreens(*ctx);
-    }
+    void start() { ASSERT_TRUE(startContext()); }
 
     // The game is closed and started again over the same store.
     void restart() {
@@ -103,8 +93,6 @@ protected:
         tapAt(x, y);
     }
     nlohmann::json stored(const std::string& k) { return store.get(k); }
-
-    std::shared_ptr<engine::AssetPack> menu, common;
 };
 
 }  // namespace menuworld

@@ -1,0 +1,61 @@
+#pragma once
+
+// A gate's battle built straight from the tables and packs, without the
+// title or the loading screen: the context over a returning player's save,
+// the gate's assets loaded through the real loader, its GameScene shown and
+// its start banner passed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Script.h"
+#include "game/SoundManager.h"
+#include "game/scene/GameScene.h"
+#include "tests/support/BattleUnits.h"
+#include "tests/support/ContextWorld.h"
+#include "tests/support/GameTestKit.h"
+
+namespace gametest {
+
+class BattleWorld : public ContextWorld, public BattleUnits {
+protected:
+    void SetUp() override {
+        ContextWorld::SetUp();
+        // A returning player: the tutorial is over.
+        store.set("curTutStep", 13);
+    }
+
+    // Empty when the battle did not come; the failure says why.
+    ::testing::AssertionResult enter(int gate) {
+        if (auto r = startContext(); !r) return r;
+        const engine::Manifest manifest = ctx->collectBattleManifest(gate);
+        ctx->releasePackSheets();
+        std::vector<std::string> errors;
+        std::shared_ptr<engine::AssetPack> pack = loadManifest(driver, scope, manifest, &errors);
+        if (!pack)
+            return ::testing::AssertionFailure() << "gate " << gate << "'s pack did not load: "
+                                                 << (errors.empty() ? "timed out" : errors.front());
+        ctx->pack = pack;
+        SoundManager::pack = pack;
+        ctx->loadingEndTo("GameScene");
+        if (!stepUntilTop("GameScene", 60)) return ::testing::AssertionFailure() << "top screen " << topName();
+        scene = top()->get<GameScene>();
+        if (!scene) return ::testing::AssertionFailure() << "no GameScene on the top screen";
+        // Any key moves a story on; the banner then releases the world.
+        for (int i = 0; i < 1200 && scene->paused; ++i) {
+            if (driver.app().tickCount() % 20 == 0) {
+                driver.press("Enter");
+                driver.step();
+                driver.release("Enter");
+            }
+            driver.step();
+        }
+        if (scene->paused) return ::testing::AssertionFailure() << "the banner did not release the world";
+        return ::testing::AssertionSuccess();
+    }
+
+    void step(int frames) { driver.step(frames); }
+};
+
+}  // namespace gametest
