@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kPad = 2;
+constexpr int kMaxTexture = 4096;  // the largest texture a box's GPU takes either way
 
 std::string num4(size_t i) {
     char b[32];
@@ -64,37 +65,71 @@ void SheetWriter::write(const std::filesystem::path& packDir) const {
         stored[i].trim = r;
         stored[i].rotated = turn;
     }
+    // Frames whose stored pixels are the same (a held pose, a bob that only moves the picture) share one
+    // place in the atlas; each keeps its own offsets.
+    std::vector<size_t> owner(stored.size());
+    std::vector<size_t> packed;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        owner[i] = i;
+        for (size_t j : packed)
+            if (opt_.tight && stored[j].rotated == stored[i].rotated && stored[j].pixels.width() == stored[i].pixels.width() &&
+                stored[j].pixels.height() == stored[i].pixels.height() &&
+                stored[j].pixels.pixels() == stored[i].pixels.pixels()) {
+                owner[i] = j;
+                break;
+            }
+        if (owner[i] == i) packed.push_back(i);
+    }
     // Pack: power-of-two width, height as used.
     long area = 0;
     int widest = 1;
-    for (auto& s : stored) {
-        area += long(s.pixels.width() + kPad) * (s.pixels.height() + kPad);
-        widest = std::max(widest, s.pixels.width() + kPad);
+    for (size_t i : packed) {
+        area += long(stored[i].pixels.width() + kPad) * (stored[i].pixels.height() + kPad);
+        widest = std::max(widest, stored[i].pixels.width() + kPad);
     }
     int width = 64;
     while (width < widest || long(width) * width < area * 5 / 4) width *= 2;
     const int maxH = 16384;
-    std::vector<stbrp_rect> rects(stored.size());
-    for (size_t i = 0; i < stored.size(); ++i) {
-        rects[i].id = int(i);
-        rects[i].w = stored[i].pixels.width() + kPad;
-        rects[i].h = stored[i].pixels.height() + kPad;
+    std::vector<stbrp_rect> rects(packed.size());
+    for (size_t k = 0; k < packed.size(); ++k) {
+        rects[k].id = int(packed[k]);
+        rects[k].w = stored[packed[k]].pixels.width() + kPad;
+        rects[k].h = stored[packed[k]].pixels.height() + kPad;
     }
-    std::vector<stbrp_node> nodes(static_cast<size_t>(width));
-    stbrp_context ctx;
-    stbrp_init_target(&ctx, width, maxH, nodes.data(), width);
-    if (!stbrp_pack_rects(&ctx, rects.data(), int(rects.size())))
-        throw std::runtime_error("sheet " + name_ + ": frames do not fit an atlas");
-    int height = 1;
+    // Packs at one width; the atlas's height, or 0 when the frames do not fit.
+    auto packAt = [&](int w) {
+        std::vector<stbrp_node> nodes(static_cast<size_t>(w));
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, w, maxH, nodes.data(), w);
+        if (!stbrp_pack_rects(&ctx, rects.data(), int(rects.size()))) return 0;
+        int h = 1;
+        for (auto& r : rects) h = std::max(h, r.y + r.h);
+        return h;
+    };
+    // A narrower, taller atlas is kept when it holds the frames in fewer pixels.
+    int height = packAt(width);
+    if (height == 0) throw std::runtime_error("sheet " + name_ + ": frames do not fit an atlas");
+    int best = width;
+    for (int w = width / 2; opt_.tight && w >= widest && w >= 64; w /= 2) {
+        int h = packAt(w);
+        if (h > 0 && h <= kMaxTexture && long(w) * h < long(best) * height) best = w, height = h;
+    }
+    width = best;
+    height = packAt(width);
     for (auto& r : rects) {
         stored[size_t(r.id)].x = r.x;
         stored[size_t(r.id)].y = r.y;
-        height = std::max(height, r.y + r.h);
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        stored[i].x = stored[owner[i]].x;
+        stored[i].y = stored[owner[i]].y;
     }
     Canvas atlas(width, height);
-    for (auto& s : stored)
+    for (size_t i : packed) {
+        const Stored& s = stored[i];
         for (int y = 0; y < s.pixels.height(); ++y)
             for (int x = 0; x < s.pixels.width(); ++x) atlas.set(s.x + x, s.y + y, s.pixels.get(x, y));
+    }
 
     std::filesystem::path base = packDir / name_;
     std::filesystem::create_directories(base.parent_path());
