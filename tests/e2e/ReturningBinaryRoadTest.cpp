@@ -130,8 +130,9 @@ TEST(ReturningBinaryRoad, UpgradesOnEveryScreenThenWinsTheNextGate) {
     ASSERT_GE(screens.size(), road.size()) << game.log();
     EXPECT_EQ(std::vector<std::string>(screens.begin(), screens.begin() + static_cast<long>(road.size())), road);
     EXPECT_EQ(game.shown("GameScene"), 1) << "one battle only";
-    // The ranking said so and let the player go.
-    EXPECT_NE(game.log().find("/top/world/ failed"), std::string::npos) << game.log();
+    // The ranking let the player go (the road above). Its request fails on
+    // the wall clock, which may come after the unpaced run has left the
+    // screen, so its log line is not looked for here (RankOffline tests the tip).
     EXPECT_EQ(game.log().find("[error]"), std::string::npos) << game.log();
 
     const GameBinary::Store s = game.store();
