@@ -108,11 +108,15 @@ public:
     // The one owner of every change of screen and of the Back binding.
     Screens screens{*this};
 
-    // Each answers whether the new screen was shown. The title screen is
-    // shown at once, unless its build has already entered the first battle
-    // (false: that battle's change stands).
+    // The changes (see Screens): asked in a handler, each is applied as the
+    // handler returns; `then` runs once the new screen is shown. Applied at
+    // once (outside the handlers), each answers whether the new screen was
+    // shown; the title's answers false when its build has already entered the
+    // first battle (that battle's change stands).
+    using Then = Screens::Then;
     bool enterStartScene(std::shared_ptr<engine::AssetPack> bootstrap) { return screens.enterStart(std::move(bootstrap)); }
     bool enterHomeScene(bool animate = true) { return screens.enterMenu(Screens::kHomeScene, animate); }
+    bool enterHomeScene(bool animate, Then then) { return screens.enterMenu(Screens::kHomeScene, animate, std::move(then)); }
     bool enterSoldierScene(bool animate = true) { return screens.enterMenu(Screens::kSoldierScene, animate); }
     bool enterSkillScene(bool animate = true) { return screens.enterMenu(Screens::kSkillScene, animate); }
     bool enterEquipmentScene(bool animate = true) { return screens.enterMenu(Screens::kEquipmentScene, animate); }
@@ -121,7 +125,7 @@ public:
     bool enterRankScene(bool animate = true) { return screens.enterMenu(Screens::kRankSceneTV, animate); }
     bool enterMapScene(bool animate = true) { return screens.enterMenu(Screens::kMapSceneTV, animate); }
     // Through the loading screen into the battle of the gate (1 to 20).
-    bool enterBattleScene(int gate = 1) { return screens.enterBattle(gate); }
+    bool enterBattleScene(int gate = 1, Then then = {}) { return screens.enterBattle(gate, std::move(then)); }
     // Through the loading screen of the "menu" pack back home.
     bool backToHomeScene() { return screens.backToHome(); }
     // The loading screen's pack has loaded: "HomeScene" or "GameScene".

@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Director.h"
+#include "engine/core/Dispatch.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
@@ -136,10 +137,47 @@ void Screens::undoChange(Leaving& old) {
     old = {};
 }
 
+std::optional<Screens::Outcome> Screens::ask(Asked asked) {
+    const bool scheduled = asked_.has_value() || applying_;
+    // The last ask before the change is applied is the one applied.
+    asked_ = std::move(asked);
+    if (scheduled) return std::nullopt;
+    if (!engine::Dispatch::running()) return applyAsked();
+    std::weak_ptr<int> life = life_;
+    engine::Dispatch::afterward([this, life] {
+        if (!life.expired()) applyAsked();
+    });
+    return std::nullopt;
+}
+
+Screens::Outcome Screens::applyAsked() {
+    if (!asked_) return Outcome::Failed;
+    applying_ = true;
+    Outcome first = Outcome::Failed;
+    try {
+        first = applyOne();
+        // A continuation may ask for the next change.
+        while (asked_) applyOne();
+    } catch (...) {
+        applying_ = false;
+        asked_.reset();
+        throw;
+    }
+    applying_ = false;
+    return first;
+}
+
+Screens::Outcome Screens::applyOne() {
+    Asked asked = std::move(*asked_);
+    asked_.reset();
+    const Outcome outcome = asked.apply();
+    if (outcome == Outcome::Shown && asked.then) asked.then();
+    return outcome;
+}
+
 Screens::Outcome Screens::change(const Row& row, const Maker& make, bool animate, ScreenArgs args,
                                  const std::function<void()>& beforeShow,
                                  const std::function<void(engine::Component&)>& shown) {
-    const unsigned serial = ++changeSerial_;
     Leaving old = beginChange();
     auto scene = std::make_unique<engine::Entity>(row.name);
     if (row.menuScale) scene->add<engine::Sprite>().setScale(0.75);
@@ -154,12 +192,14 @@ Screens::Outcome Screens::change(const Row& row, const Maker& make, bool animate
         args_ = {};
         engine::logError(std::string("screen ") + row.name + " could not be built: " + e.what() +
                          "; the screen stays as it is");
-        // A change the broken build made itself stands.
-        if (serial == changeSerial_) undoChange(old);
+        undoChange(old);
+        // A change the broken build asked for is applied all the same.
+        if (asked_) applyOne();
         return Outcome::Failed;
     }
-    // It handed over to another screen while it was being built.
-    if (serial != changeSerial_) {
+    // The screen asked for another while it was built: that one is shown in
+    // its place, with this one's focus group as the group it leaves.
+    if (asked_ && applyOne() != Outcome::Failed) {
         finishChange(old);
         return Outcome::HandedOver;
     }
@@ -172,66 +212,89 @@ Screens::Outcome Screens::change(const Row& row, const Maker& make, bool animate
 }
 
 bool Screens::enterStart(std::shared_ptr<engine::AssetPack> bootstrap) {
-    ScreenArgs args;
-    args.bootstrap = std::move(bootstrap);
-    // At "GAOJI" the title's build has entered the first battle: that change
-    // showed the loading screen and bound Back; the title goes no further.
-    return change(row(kStartScene), *maker(kStartScene), false, std::move(args), {},
-                  [this](engine::Component&) { ctx_.playBackgroundMusic("sound/homeBg"); }) == Outcome::Shown;
+    const Maker make = *maker(kStartScene);
+    const auto outcome = ask({[this, make, bootstrap = std::move(bootstrap)] {
+                                  ScreenArgs args;
+                                  args.bootstrap = bootstrap;
+                                  // At "GAOJI" the title's build enters the first battle:
+                                  // the loading screen is shown in its place.
+                                  return change(row(kStartScene), make, false, std::move(args));
+                              },
+                              [this] { ctx_.playBackgroundMusic("sound/homeBg"); }});
+    return !outcome || *outcome == Outcome::Shown;
 }
 
-bool Screens::enterMenu(const std::string& name, bool animate) {
-    const Maker* make = maker(name);
-    if (!make) return false;
-    return change(row(name), *make, animate, {}) != Outcome::Failed;
+bool Screens::enterMenu(const std::string& name, bool animate, Then then) {
+    const Maker* found = maker(name);
+    if (!found) return false;
+    const Maker make = *found;
+    const auto outcome =
+        ask({[this, name, make, animate] { return change(row(name), make, animate, {}); }, std::move(then)});
+    return !outcome || *outcome != Outcome::Failed;
 }
 
-bool Screens::enterBattle(int gate) {
+bool Screens::enterBattle(int gate, Then then) {
     if (!maker(kGameScene)) return false;
-    // The gate's assets are collected and the loading screen is built before
-    // anything is let go, so a gate that is not in the tables, or a loading
-    // screen that cannot be built, leaves the current screen whole.
-    engine::Manifest manifest = ctx_.collectBattleManifest(gate);
-    ScreenArgs args;
-    args.target = kGameScene;
-    const Outcome outcome = change(
-        row(kLoadingScene), *maker(kLoadingScene), false, std::move(args),
-        [this] {
-            ctx_.playBackgroundMusic("");
-            if (ctx_.pack) ctx_.pack->release();
-        },
-        [this, &manifest](engine::Component& loading) {
-            // The menu's sheets go with its pack, before the battle's pictures
-            // come in; the way home makes them again.
-            ctx_.releasePackSheets();
-            if (auto* screen = dynamic_cast<LoadingScene*>(&loading)) screen->loadManifest(manifest);
-        });
-    return outcome != Outcome::Failed;
+    // The gate's assets are collected when the change is asked, so a gate
+    // that is not in the tables throws to the caller; the loading screen is
+    // built before anything is let go, so one that cannot be built leaves
+    // the current screen whole.
+    const engine::Manifest manifest = ctx_.collectBattleManifest(gate);
+    const Maker make = *maker(kLoadingScene);
+    const auto outcome = ask({[this, manifest, make] {
+                                  ScreenArgs args;
+                                  args.target = kGameScene;
+                                  return change(
+                                      row(kLoadingScene), make, false, std::move(args),
+                                      [this] {
+                                          ctx_.playBackgroundMusic("");
+                                          if (ctx_.pack) ctx_.pack->release();
+                                      },
+                                      [this, &manifest](engine::Component& loading) {
+                                          // The menu's sheets go with its pack, before the battle's
+                                          // pictures come in; the way home makes them again.
+                                          ctx_.releasePackSheets();
+                                          if (auto* screen = dynamic_cast<LoadingScene*>(&loading))
+                                              screen->loadManifest(manifest);
+                                      });
+                              },
+                              std::move(then)});
+    return !outcome || *outcome != Outcome::Failed;
 }
 
-bool Screens::backToHome() {
+bool Screens::backToHome(Then then) {
     if (!maker(kHomeScene)) return false;
-    // The battle pack of now: the loading screen replaces `pack` once it has loaded.
-    const std::shared_ptr<engine::AssetPack> battlePack = ctx_.pack;
-    ScreenArgs args;
-    args.manifest = engine::Manifest::fromPack(Utils::assetList(), "menu");
-    args.target = kHomeScene;
-    const Outcome outcome = change(row(kLoadingScene), *maker(kLoadingScene), false, std::move(args), {},
-                                   [&battlePack](engine::Component&) {
-                                       if (battlePack) battlePack->release();
-                                   });
-    return outcome != Outcome::Failed;
+    const Maker make = *maker(kLoadingScene);
+    const auto outcome = ask({[this, make] {
+                                  // The battle pack of now: the loading screen replaces `pack` once it has loaded.
+                                  const std::shared_ptr<engine::AssetPack> battlePack = ctx_.pack;
+                                  ScreenArgs args;
+                                  args.manifest = engine::Manifest::fromPack(Utils::assetList(), "menu");
+                                  args.target = kHomeScene;
+                                  return change(row(kLoadingScene), make, false, std::move(args), {},
+                                                [&battlePack](engine::Component&) {
+                                                    if (battlePack) battlePack->release();
+                                                });
+                              },
+                              std::move(then)});
+    return !outcome || *outcome != Outcome::Failed;
 }
 
 void Screens::loadingEndTo(const std::string& target) {
     if (target == kHomeScene) {
-        if (!maker(kHomeScene)) return;
-        ctx_.packAsset = std::shared_ptr<SheetSprite>(ctx_.packFactory().getMovie("menu2"));
-        if (enterMenu(kHomeScene, true)) ctx_.playBackgroundMusic("sound/homeBg");
+        const Maker* found = maker(kHomeScene);
+        if (!found) return;
+        const Maker make = *found;
+        ask({[this, make] {
+                 ctx_.packAsset = std::shared_ptr<SheetSprite>(ctx_.packFactory().getMovie("menu2"));
+                 return change(row(kHomeScene), make, true, {});
+             },
+             [this] { ctx_.playBackgroundMusic("sound/homeBg"); }});
     } else if (target == kGameScene) {
-        const Maker* make = maker(kGameScene);
-        if (!make) return;
-        change(row(kGameScene), *make, false, {});
+        const Maker* found = maker(kGameScene);
+        if (!found) return;
+        const Maker make = *found;
+        ask({[this, make] { return change(row(kGameScene), make, false, {}); }, {}});
     } else {
         ctx_.keyboardRelease();
     }

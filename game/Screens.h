@@ -90,12 +90,25 @@ public:
     // The arguments of the change being built (what its maker reads).
     const ScreenArgs& args() const { return args_; }
 
-    // The changes; each answers whether the new screen was shown (see GameContext).
+    // What a caller does once its change is applied and the new screen shown;
+    // never when the build fails or another change takes its place.
+    using Then = std::function<void()>;
+
+    // The changes. One asked during a handler of the loop (a key, the
+    // pointer, a timer, a posted task, the frame's update) is applied as that
+    // handler returns, before anything else is delivered: the handler still
+    // sees its own screen. Of two asked before then, the last is the one
+    // applied. Asked outside the handlers (start-up, tests), a change is
+    // applied at once. Each answers false for a change that cannot be made
+    // (no such screen built yet) or, applied at once, that did not show its
+    // screen; a change that waits answers true.
     bool enterStart(std::shared_ptr<engine::AssetPack> bootstrap);
-    bool enterMenu(const std::string& name, bool animate);
-    bool enterBattle(int gate);
-    bool backToHome();
+    bool enterMenu(const std::string& name, bool animate, Then then = {});
+    bool enterBattle(int gate, Then then = {});
+    bool backToHome(Then then = {});
     void loadingEndTo(const std::string& target);
+    // A change asked and not applied yet.
+    bool changeWaiting() const { return asked_.has_value(); }
 
     // --- Back key ---
     void bindBack();
@@ -110,10 +123,21 @@ private:
         std::shared_ptr<KeyboardButtonGroup> group, dialog;
     };
     enum class Outcome { Failed, HandedOver, Shown };
+    struct Asked {
+        std::function<Outcome()> apply;
+        Then then;
+    };
 
     const Maker* maker(const std::string& name) const;
-    // The change sequence. beforeShow runs once the screen is built and has
-    // not handed over; shown once it is shown and Back is bound.
+    // Records a change; applies it at once outside the loop's handlers (its outcome).
+    std::optional<Outcome> ask(Asked asked);
+    // Applies the changes asked, one after the other, until none waits.
+    Outcome applyAsked();
+    // Applies the change asked and runs its continuation once it is shown.
+    Outcome applyOne();
+    // The change sequence. A change asked while the screen is built takes
+    // its place. beforeShow runs once the screen is built and has not been
+    // replaced; shown once it is shown and Back is bound.
     Outcome change(const Row& row, const Maker& make, bool animate, ScreenArgs args,
                    const std::function<void()>& beforeShow = {},
                    const std::function<void(engine::Component&)>& shown = {});
@@ -131,5 +155,8 @@ private:
     GameContext& ctx_;
     ScreenArgs args_;
     engine::Connection backConnection_;
-    unsigned changeSerial_ = 0;  // one more at every screen change
+    std::optional<Asked> asked_;
+    bool applying_ = false;
+    // Expires with the owner: a change put off to the end of a handler finds it gone.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/Dispatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 
@@ -97,6 +98,7 @@ void App::deliverPosts() {
 }
 
 void App::guarded(const char* where, const std::function<void()>& fn) {
+    const Dispatch dispatch;
     try {
         fn();
     } catch (const std::exception& e) {

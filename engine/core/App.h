@@ -80,7 +80,7 @@ public:
     long tickCount() const { return ticks_; }
     long frameCount() const { return frames_; }
 
-    // Runs fn, logging instead of ending the process if it throws.
+    // Runs fn as one handler (see Dispatch), logging instead of ending the process if it throws.
     static void guarded(const char* where, const std::function<void()>& fn);
 
     // A screen is shown: logs "screen NAME" (a run's log tells its road) and

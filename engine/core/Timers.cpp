@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Dispatch.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ void Timers::fire() {
             fn = std::move(t.fn);
             timers_.erase(due.id);
         }
+        const Dispatch dispatch;
         try {
             fn();
         } catch (const std::exception& e) {

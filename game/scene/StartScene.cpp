@@ -101,9 +101,10 @@ void StartScene::buildTitle() {
 }
 
 void StartScene::onStartButton() {
-    std::shared_ptr<engine::AssetPack> bootstrap = bootstrap_;
     // Released only once the title has really been left (its pictures go with it).
-    if (ctx_.enterHomeScene(false) && bootstrap) bootstrap->release();
+    ctx_.enterHomeScene(false, [bootstrap = bootstrap_] {
+        if (bootstrap) bootstrap->release();
+    });
 }
 
 void StartScene::checkTutViaFirstGate() {
@@ -210,7 +211,11 @@ void StartScene::enterFirstBattle() {
         allTutEntity = nullptr;
     }
     donghanmonianIfShow = false;
-    handedOver_ = ctx_.enterBattleScene(1);
-    // No battle to go to: the title stays, with its start button.
-    if (!handedOver_) kbg->active();
+    // Until the battle is entered, or with no battle to go to, the title
+    // stays with its start button; the group goes with the title.
+    kbg->active();
+    std::weak_ptr<void> life = scope().token();
+    ctx_.enterBattleScene(1, [this, life] {
+        if (!life.expired()) handedOver_ = true;
+    });
 }

@@ -95,13 +95,15 @@ void PauseUI::onFuhuoClick() {
 
 void PauseUI::onFuhuo1Click() {
     GameContext& ctx = _scene.context();
-    if (!ctx.saveData || !ctx.saveData->costPower(kRestartCost)) {
+    const std::shared_ptr<SaveData> save = ctx.saveData;
+    if (!save || save->power.get() < kRestartCost) {
         Prompt::popup("体力不足！");
         return;
     }
     const int gate = Utils::parseInt(_scene.mapVo->gateID);
     dispose();
-    ctx.enterBattleScene(gate);
+    // The stamina goes once the battle's loading screen is shown.
+    ctx.enterBattleScene(gate, [save] { save->costPower(kRestartCost); });
 }
 
 void PauseUI::onFuhuo2Click() {

@@ -34,14 +34,13 @@ double StartBattlePanel::taskScale(const std::string& task) {
 bool StartBattlePanel::enterPaidBattle(GameContext& ctx, int gate) {
     SaveData& save = *ctx.saveData;
     if (save.power.get() < kPowerCost) return false;
-    bool entered = false;
     try {
-        entered = ctx.enterBattleScene(gate);
+        // The stamina goes once the battle's loading screen is shown.
+        return ctx.enterBattleScene(gate, [&save] { save.costPower(kPowerCost); });
     } catch (const std::exception& e) {
         engine::logError("battle of gate " + std::to_string(gate) + " not entered: " + e.what());
+        return false;
     }
-    if (entered) save.costPower(kPowerCost);
-    return entered;
 }
 
 void StartBattlePanel::onAdded() {

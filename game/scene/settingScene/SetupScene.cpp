@@ -188,9 +188,7 @@ void SetupScene::onCancel() { leave(); }
 void SetupScene::leave() {
     // In the tutorial the dice group is live without being the recorded
     // holder: the screen change would not stop it rolling during the fade.
-    const bool diceActive = kbg2->isActive();
-    kbg2->deActive();
-    if (!ctx_.enterHomeScene(true) && diceActive) kbg2->active();
+    ctx_.enterHomeScene(true, [dice = kbg2] { dice->deActive(); });
 }
 
 void SetupScene::OnKeyBoardDown(const std::string& key) {
