@@ -13,28 +13,16 @@
 #include "engine/core/Driver.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "tests/support/Handlers.h"
 
 namespace {
 
 using engine::Dispatch;
 
-// Two handlers of one kind in one turn; the first puts work off.
-class Updating : public engine::Component {
-public:
-    explicit Updating(std::function<void()> fn) : fn_(std::move(fn)) {}
-    void onUpdate(double) override {
-        if (fn_) fn_();
-        fn_ = nullptr;
-    }
-
-private:
-    std::function<void()> fn_;
-};
+using gametest::Handler;
 
 struct Kind {
-    const char* name;
-    // Sets two handlers up to run in the next turn (or at once for a key).
-    std::function<void(engine::Driver&, std::function<void()>, std::function<void()>)> twoHandlers;
+    Handler handler;
     std::vector<std::string> order;
 };
 
@@ -45,8 +33,8 @@ TEST_P(PutOff, RunsAsItsHandlerReturns) {
     engine::Driver d;
     std::vector<std::string> seen;
     bool ranInside = true;
-    k.twoHandlers(
-        d,
+    gametest::twoHandlers(
+        d, k.handler,
         [&] {
             seen.push_back("first");
             EXPECT_TRUE(Dispatch::running());
@@ -62,43 +50,12 @@ TEST_P(PutOff, RunsAsItsHandlerReturns) {
 
 const std::vector<std::string> kBetween = {"first", "put off", "second"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Handlers, PutOff,
-    ::testing::Values(
-        Kind{"Key",
-             [](engine::Driver& d, std::function<void()> a, std::function<void()> b) {
-                 d.app().keyboard().down.connect(d.root().scope(), [a](const std::string& key) {
-                     if (key == "A") a();
-                 });
-                 d.app().keyboard().down.connect(d.root().scope(), [b](const std::string& key) {
-                     if (key == "B") b();
-                 });
-                 engine::ScriptedKey first, second;
-                 first.key = "A";
-                 second.key = "B";
-                 d.app().setScriptedKeys({first, second});
-             },
-             kBetween},
-        Kind{"Timer",
-             [](engine::Driver& d, std::function<void()> a, std::function<void()> b) {
-                 d.app().timers().after(d.root().scope(), 0, a);
-                 d.app().timers().after(d.root().scope(), 0, b);
-             },
-             kBetween},
-        Kind{"PostedTask",
-             [](engine::Driver& d, std::function<void()> a, std::function<void()> b) {
-                 d.app().post(a);
-                 d.app().post(b);
-             },
-             kBetween},
-        // The frame's update is one handler: the work waits for all of it.
-        Kind{"FrameUpdate",
-             [](engine::Driver& d, std::function<void()> a, std::function<void()> b) {
-                 d.root().addChild("a").add<Updating>(a);
-                 d.root().addChild("b").add<Updating>(b);
-             },
-             {"first", "second", "put off"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, PutOff,
+                         ::testing::Values(Kind{Handler::Key, kBetween}, Kind{Handler::Timer, kBetween},
+                                           Kind{Handler::PostedTask, kBetween},
+                                           // The frame's update is one handler: the work waits for all of it.
+                                           Kind{Handler::FrameUpdate, {"first", "second", "put off"}}),
+                         [](const auto& info) { return std::string(gametest::handlerName(info.param.handler)); });
 
 TEST(PutOffWork, OutsideTheHandlersRunsAtOnce) {
     engine::Driver d;
