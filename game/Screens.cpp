@@ -213,23 +213,22 @@ Screens::Outcome Screens::change(const Row& row, const Maker& make, bool animate
 
 bool Screens::enterStart(std::shared_ptr<engine::AssetPack> bootstrap) {
     const Maker make = *maker(kStartScene);
-    const auto outcome = ask({[this, make, bootstrap = std::move(bootstrap)] {
-                                  ScreenArgs args;
-                                  args.bootstrap = bootstrap;
-                                  // At "GAOJI" the title's build enters the first battle:
-                                  // the loading screen is shown in its place.
-                                  return change(row(kStartScene), make, false, std::move(args));
-                              },
-                              [this] { ctx_.playBackgroundMusic("sound/homeBg"); }});
+    auto apply = [this, make, bootstrap = std::move(bootstrap)] {
+        ScreenArgs args;
+        args.bootstrap = bootstrap;
+        // At "GAOJI" the title's build enters the first battle: the loading
+        // screen is shown in its place.
+        return change(row(kStartScene), make, false, std::move(args));
+    };
+    const auto outcome = ask({std::move(apply), [this] { ctx_.playBackgroundMusic("sound/homeBg"); }});
     return !outcome || *outcome == Outcome::Shown;
 }
 
 bool Screens::enterMenu(const std::string& name, bool animate, Then then) {
     const Maker* found = maker(name);
     if (!found) return false;
-    const Maker make = *found;
-    const auto outcome =
-        ask({[this, name, make, animate] { return change(row(name), make, animate, {}); }, std::move(then)});
+    auto apply = [this, name, make = *found, animate] { return change(row(name), make, animate, {}); };
+    const auto outcome = ask({std::move(apply), std::move(then)});
     return !outcome || *outcome != Outcome::Failed;
 }
 
@@ -239,62 +238,50 @@ bool Screens::enterBattle(int gate, Then then) {
     // that is not in the tables throws to the caller; the loading screen is
     // built before anything is let go, so one that cannot be built leaves
     // the current screen whole.
-    const engine::Manifest manifest = ctx_.collectBattleManifest(gate);
-    const Maker make = *maker(kLoadingScene);
-    const auto outcome = ask({[this, manifest, make] {
-                                  ScreenArgs args;
-                                  args.target = kGameScene;
-                                  return change(
-                                      row(kLoadingScene), make, false, std::move(args),
-                                      [this] {
-                                          ctx_.playBackgroundMusic("");
-                                          if (ctx_.pack) ctx_.pack->release();
-                                      },
-                                      [this, &manifest](engine::Component& loading) {
-                                          // The menu's sheets go with its pack, before the battle's
-                                          // pictures come in; the way home makes them again.
-                                          ctx_.releasePackSheets();
-                                          if (auto* screen = dynamic_cast<LoadingScene*>(&loading))
-                                              screen->loadManifest(manifest);
-                                      });
-                              },
-                              std::move(then)});
+    auto apply = [this, manifest = ctx_.collectBattleManifest(gate), make = *maker(kLoadingScene)] {
+        ScreenArgs args;
+        args.target = kGameScene;
+        const auto beforeShow = [this] {
+            ctx_.playBackgroundMusic("");
+            if (ctx_.pack) ctx_.pack->release();
+        };
+        const auto shown = [this, &manifest](engine::Component& loading) {
+            // The menu's sheets go with its pack, before the battle's pictures
+            // come in; the way home makes them again.
+            ctx_.releasePackSheets();
+            if (auto* screen = dynamic_cast<LoadingScene*>(&loading)) screen->loadManifest(manifest);
+        };
+        return change(row(kLoadingScene), make, false, std::move(args), beforeShow, shown);
+    };
+    const auto outcome = ask({std::move(apply), std::move(then)});
     return !outcome || *outcome != Outcome::Failed;
 }
 
-bool Screens::backToHome(Then then) {
+bool Screens::backToHome() {
     if (!maker(kHomeScene)) return false;
-    const Maker make = *maker(kLoadingScene);
-    const auto outcome = ask({[this, make] {
-                                  // The battle pack of now: the loading screen replaces `pack` once it has loaded.
-                                  const std::shared_ptr<engine::AssetPack> battlePack = ctx_.pack;
-                                  ScreenArgs args;
-                                  args.manifest = engine::Manifest::fromPack(Utils::assetList(), "menu");
-                                  args.target = kHomeScene;
-                                  return change(row(kLoadingScene), make, false, std::move(args), {},
-                                                [&battlePack](engine::Component&) {
-                                                    if (battlePack) battlePack->release();
-                                                });
-                              },
-                              std::move(then)});
+    auto apply = [this, make = *maker(kLoadingScene)] {
+        // The battle pack of now: the loading screen replaces `pack` once it has loaded.
+        const std::shared_ptr<engine::AssetPack> battlePack = ctx_.pack;
+        ScreenArgs args;
+        args.manifest = engine::Manifest::fromPack(Utils::assetList(), "menu");
+        args.target = kHomeScene;
+        return change(row(kLoadingScene), make, false, std::move(args), {},
+                      [&battlePack](engine::Component&) {
+                          if (battlePack) battlePack->release();
+                      });
+    };
+    const auto outcome = ask({std::move(apply), {}});
     return !outcome || *outcome != Outcome::Failed;
 }
 
 void Screens::loadingEndTo(const std::string& target) {
     if (target == kHomeScene) {
-        const Maker* found = maker(kHomeScene);
-        if (!found) return;
-        const Maker make = *found;
-        ask({[this, make] {
-                 ctx_.packAsset = std::shared_ptr<SheetSprite>(ctx_.packFactory().getMovie("menu2"));
-                 return change(row(kHomeScene), make, true, {});
-             },
-             [this] { ctx_.playBackgroundMusic("sound/homeBg"); }});
+        if (!maker(kHomeScene)) return;
+        ctx_.packAsset = std::shared_ptr<SheetSprite>(ctx_.packFactory().getMovie("menu2"));
+        enterMenu(kHomeScene, true, [this] { ctx_.playBackgroundMusic("sound/homeBg"); });
     } else if (target == kGameScene) {
-        const Maker* found = maker(kGameScene);
-        if (!found) return;
-        const Maker make = *found;
-        ask({[this, make] { return change(row(kGameScene), make, false, {}); }, {}});
+        // The battle itself: a plain change to its row.
+        enterMenu(kGameScene, false);
     } else {
         ctx_.keyboardRelease();
     }

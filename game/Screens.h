@@ -105,7 +105,7 @@ public:
     bool enterStart(std::shared_ptr<engine::AssetPack> bootstrap);
     bool enterMenu(const std::string& name, bool animate, Then then = {});
     bool enterBattle(int gate, Then then = {});
-    bool backToHome(Then then = {});
+    bool backToHome();
     void loadingEndTo(const std::string& target);
     // A change asked and not applied yet.
     bool changeWaiting() const { return asked_.has_value(); }

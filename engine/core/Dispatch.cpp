@@ -33,7 +33,9 @@ void runLogged(const std::function<void()>& fn) {
 
 }  // namespace
 
-Dispatch::Dispatch() { ++state().depth; }
+Dispatch::Dispatch() {
+    ++state().depth;
+}
 
 Dispatch::~Dispatch() {
     State& s = state();
@@ -48,7 +50,9 @@ Dispatch::~Dispatch() {
     --s.depth;
 }
 
-bool Dispatch::running() { return state().depth > 0; }
+bool Dispatch::running() {
+    return state().depth > 0;
+}
 
 void Dispatch::afterward(std::function<void()> fn) {
     if (!fn) return;

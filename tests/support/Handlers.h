@@ -17,10 +17,14 @@ enum class Handler { Key, Timer, PostedTask, FrameUpdate };
 
 inline const char* handlerName(Handler h) {
     switch (h) {
-        case Handler::Key: return "Key";
-        case Handler::Timer: return "Timer";
-        case Handler::PostedTask: return "PostedTask";
-        case Handler::FrameUpdate: return "FrameUpdate";
+        case Handler::Key:
+            return "Key";
+        case Handler::Timer:
+            return "Timer";
+        case Handler::PostedTask:
+            return "PostedTask";
+        case Handler::FrameUpdate:
+            return "FrameUpdate";
     }
     return "?";
 }

@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Handlers, PutOff,
                                            Kind{Handler::PostedTask, kBetween},
                                            // The frame's update is one handler: the work waits for all of it.
                                            Kind{Handler::FrameUpdate, {"first", "second", "put off"}}),
-                         [](const auto& info) { return std::string(gametest::handlerName(info.param.handler)); });
+                         [](const auto& info) {
+                             return std::string(gametest::handlerName(info.param.handler));
+                         });
 
 TEST(PutOffWork, OutsideTheHandlersRunsAtOnce) {
     engine::Driver d;

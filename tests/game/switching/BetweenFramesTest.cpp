@@ -1,10 +1,9 @@
-#include "World.h"
-#include "tests/support/Handlers.h"
-
 #include <stdexcept>
 
+#include "World.h"
 #include "game/SaveData.h"
 #include "game/scene/mapScene/StartBattlePanel.h"
+#include "tests/support/Handlers.h"
 
 namespace {
 
@@ -76,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Switching, AskedIn,
                                            Asked{Handler::Timer, Screens::kHomeScene},
                                            Asked{Handler::PostedTask, Screens::kHomeScene},
                                            Asked{Handler::FrameUpdate, Screens::kMapSceneTV}),
-                         [](const auto& info) { return std::string(gametest::handlerName(info.param.handler)); });
+                         [](const auto& info) {
+                             return std::string(gametest::handlerName(info.param.handler));
+                         });
 
 // Of two changes asked in one handler the last is applied; the first is never built.
 TEST_F(BetweenFrames, OfTwoAsksTheLastWins) {
@@ -141,11 +142,11 @@ TEST_P(PaidBattle, StaminaGoesOnceTheBattleIsEntered) {
     EXPECT_FALSE(ctx->pack->released()) << "the menu's pack stays with the map";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switching, PaidBattle,
-    ::testing::Values(Paid{"Entered", false, Screens::kLoadingScene, StartBattlePanel::kPowerCost},
-                      Paid{"LoadingScreenBroken", true, Screens::kMapSceneTV, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switching, PaidBattle,
+                         ::testing::Values(Paid{"Entered", false, Screens::kLoadingScene,
+                                                StartBattlePanel::kPowerCost},
+                                           Paid{"LoadingScreenBroken", true, Screens::kMapSceneTV, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A change asked while a screen is built takes that screen's place: it is
 // never shown, and its continuation does not run.
@@ -156,8 +157,8 @@ TEST_F(BetweenFrames, AChangeAskedDuringABuildTakesItsPlace) {
         return std::make_unique<world::StandIn>(c, false);
     };
     gametest::twoHandlers(
-        driver, Handler::Key, [&] { ctx->screens.enterMenu(Screens::kShopScene, false, [&] { ++shopThens; }); },
-        [] {});
+        driver, Handler::Key,
+        [&] { ctx->screens.enterMenu(Screens::kShopScene, false, [&] { ++shopThens; }); }, [] {});
     driver.step();
     EXPECT_EQ(topName(), Screens::kHomeScene);
     EXPECT_EQ(shown(Screens::kShopScene), 0);
