@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Pointer.h"
 #include "engine/core/PointerArea.h"
 #include "engine/core/Sprite.h"
+#include "game/GameContext.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/ui/BattleResult.h"
@@ -336,6 +338,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, PauseRestart,
                          ::testing::Values(RestartCase{"FullStamina", 80, true}, RestartCase{"JustEnough", 6, true},
                                            RestartCase{"FiveIsTooLittle", 5, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The stamina goes with the new battle's loading screen: one that cannot be
+// built leaves the battle where it was and the stamina whole.
+TEST_F(BattlePlay, ARestartThatCannotLoadCostsNoStamina) {
+    ASSERT_TRUE(enter(2));
+    ASSERT_TRUE(game->runUntil([this] { return scene->kaishidaAnimFinished; }, 200, "the banner's end"));
+    game->save().power.set(80);
+    game->context()->screenMakers["LoadingScene"] = [](GameContext&) -> std::unique_ptr<engine::Component> {
+        throw std::runtime_error("no picture \"loading/bar\"");
+    };
+    const engine::Entity* battle = scene->owner();
+    engine::Keyboard& keys = game->driver().app().keyboard();
+    keys.backPressed();
+    keys.backReleased();
+    tap("Down");
+    tap("Enter");
+    step(10);
+    EXPECT_DOUBLE_EQ(game->save().power.get(), 80);
+    EXPECT_EQ(game->topScene(), battle);
+    EXPECT_EQ(count("levelBegin"), 1);
+}
 
 TEST_F(BattlePlay, LeavingFromThePauseWindowWithTimersPendingLeavesNothingFiring) {
     ASSERT_TRUE(enter(1));
