@@ -62,4 +62,21 @@ TEST_F(Title, BuildThatEntersTheFirstBattleEndsTheTitleChange) {
     EXPECT_TRUE(stepUntilTop("GameScene"));
 }
 
+// The opening's last key enters the first battle as its handler returns;
+// the title's group, live until then, goes with the title.
+TEST_F(Title, TheOpeningsLastKeyEntersTheBattleAndTheTitlesGroupGoes) {
+    startAt(0, false);
+    ASSERT_TRUE(ctx->enterStartScene(bootstrap));
+    auto* title = top()->get<StartScene>();
+    ASSERT_NE(title, nullptr);
+    const std::shared_ptr<KeyboardButtonGroup> group = title->kbg;
+    driver.tap("Enter");
+    driver.step();
+    driver.tap("Enter");
+    EXPECT_EQ(topName(), "LoadingScene");
+    EXPECT_TRUE(group->isDisposed());
+    EXPECT_EQ(ctx->getFocusKeyboardButtonGroup(), nullptr);
+    EXPECT_TRUE(stepUntilTop("GameScene"));
+}
+
 }  // namespace
