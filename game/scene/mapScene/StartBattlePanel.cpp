@@ -32,11 +32,11 @@ double StartBattlePanel::taskScale(const std::string& task) {
 }
 
 bool StartBattlePanel::enterPaidBattle(GameContext& ctx, int gate) {
-    SaveData& save = *ctx.saveData;
-    if (save.power.get() < kPowerCost) return false;
+    const std::shared_ptr<SaveData> save = ctx.saveData;
+    if (save->power.get() < kPowerCost) return false;
     try {
         // The stamina goes once the battle's loading screen is shown.
-        return ctx.enterBattleScene(gate, [&save] { save.costPower(kPowerCost); });
+        return ctx.enterBattleScene(gate, [save] { save->costPower(kPowerCost); });
     } catch (const std::exception& e) {
         engine::logError("battle of gate " + std::to_string(gate) + " not entered: " + e.what());
         return false;
