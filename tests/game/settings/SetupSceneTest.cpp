@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/App.h"
 #include "engine/render/TextSprite.h"
@@ -191,6 +192,24 @@ TEST_F(NamingTutorial, ThreeEntersNameThePlayerAndGoHome) {
     const std::string first = run(7);
     const std::string again = run(7);
     EXPECT_EQ(first, again);
+}
+
+// Going home stops the dice only once the home screen is shown: one that
+// cannot be built leaves the settings as they were, the dice still live.
+TEST_F(NamingTutorial, AHomeScreenThatCannotBeBuiltLeavesTheDiceLive) {
+    store.set("curTutStep", 8);
+    open();
+    key("Enter");
+    key("Enter");
+    const std::shared_ptr<KeyboardButtonGroup> dice = setup().kbg2;
+    ASSERT_TRUE(dice->isActive());
+    ctx->screenMakers["HomeScene"] = [](GameContext&) -> std::unique_ptr<engine::Component> {
+        throw std::runtime_error("no picture \"menu2/home/bg\"");
+    };
+    key("Enter");
+    driver.step(30);
+    EXPECT_EQ(topName(), "SetupScene");
+    EXPECT_TRUE(dice->isActive());
 }
 
 // A press on the mask runs the same sub-steps, and does not roll the dice.
