@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Script.h"
-#include "game/SoundManager.h"
 #include "game/scene/GameScene.h"
 #include "tests/support/BattleUnits.h"
 #include "tests/support/ContextWorld.h"
@@ -29,17 +28,7 @@ protected:
     // Empty when the battle did not come; the failure says why.
     ::testing::AssertionResult enter(int gate) {
         if (auto r = startContext(); !r) return r;
-        const engine::Manifest manifest = ctx->collectBattleManifest(gate);
-        ctx->releasePackSheets();
-        std::vector<std::string> errors;
-        std::shared_ptr<engine::AssetPack> pack = loadManifest(driver, scope, manifest, &errors);
-        if (!pack)
-            return ::testing::AssertionFailure() << "gate " << gate << "'s pack did not load: "
-                                                 << (errors.empty() ? "timed out" : errors.front());
-        ctx->pack = pack;
-        SoundManager::pack = pack;
-        ctx->loadingEndTo("GameScene");
-        if (!stepUntilTop("GameScene", 60)) return ::testing::AssertionFailure() << "top screen " << topName();
+        if (std::string error = showBattle(gate); !error.empty()) return ::testing::AssertionFailure() << error;
         scene = top()->get<GameScene>();
         if (!scene) return ::testing::AssertionFailure() << "no GameScene on the top screen";
         // Any key moves a story on; the banner then releases the world.

@@ -11,11 +11,11 @@
 #include "game/battle/ui/BattleUI.h"
 #include "game/movie/SheetSprite.h"
 #include "game/tables/CfgXML.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/game/battle/BootedBattle.h"
 
 namespace {
 
-class BattleScene : public ::testing::Test, public BattleWorld {
+class BattleScene : public ::testing::Test, public BootedBattle {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
@@ -343,8 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Gates, EveryGate, ::testing::Range(1, 21));
 
 // --- reproducible battles ---
 
-std::vector<std::string> battleLog(BattleWorld& w, std::uint64_t seed, int frames) {
-    EXPECT_TRUE(w.enter(1, BattleWorld::returning(seed)));
+std::vector<std::string> battleLog(BootedBattle& w, std::uint64_t seed, int frames) {
+    EXPECT_TRUE(w.enter(1, BootedBattle::returning(seed)));
     w.game->press("Right");
     w.game->step(frames);
     return w.scene->log().lines();

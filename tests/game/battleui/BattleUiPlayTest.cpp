@@ -20,11 +20,11 @@
 #include "game/movie/TextureImage.h"
 #include "game/scene/Prompt.h"
 #include "game/vo/SkillVo.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/game/battle/BootedBattle.h"
 
 namespace {
 
-class BattlePlay : public ::testing::Test, public BattleWorld {
+class BattlePlay : public ::testing::Test, public BootedBattle {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;

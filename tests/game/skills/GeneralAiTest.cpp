@@ -4,12 +4,12 @@
 
 #include "game/battle/ai/CoolDownTimer.h"
 #include "game/battle/ai/NewStateMachine.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/game/battle/BootedBattle.h"
 
 namespace {
 
 // A general of gate 1 placed by hand, far from the gate's own fighting.
-class GeneralAi : public ::testing::Test, public BattleWorld {
+class GeneralAi : public ::testing::Test, public BootedBattle {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;

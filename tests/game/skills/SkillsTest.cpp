@@ -15,12 +15,12 @@
 #include "game/battle/spell/Spell.h"
 #include "game/movie/SheetSprite.h"
 #include "game/vo/SkillVo.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/game/battle/BootedBattle.h"
 #include "tests/support/ParamName.h"
 
 namespace {
 
-class Skills : public ::testing::Test, public BattleWorld {
+class Skills : public ::testing::Test, public BootedBattle {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;

@@ -13,7 +13,7 @@
 // A returning player's game in-process, brought into a gate's battle and past
 // its start banner, with helpers to place units by hand. Tests of the rules
 // alone take tests/support/BattleWorld.h, which skips the title.
-class BattleWorld : public gametest::BattleUnits {
+class BootedBattle : public gametest::BattleUnits {
 public:
     using Harness = gametest::GameHarness;
 
