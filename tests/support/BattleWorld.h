@@ -6,6 +6,9 @@
 // its start banner passed.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,16 @@ protected:
         store.set("curTutStep", 13);
     }
 
-    // Empty when the battle did not come; the failure says why.
-    ::testing::AssertionResult enter(int gate) {
+    // A new context over the save with `saved` stored, then the gate's
+    // battle; empty when the battle did not come, the failure says why.
+    ::testing::AssertionResult enter(int gate, const std::map<std::string, nlohmann::json>& saved = {}) {
+        // The screens of an earlier battle go before its context.
+        scene = nullptr;
+        if (ctx) {
+            director->unwindToScene(std::make_unique<engine::Entity>("blank"));
+            engine::collectGarbage();
+        }
+        for (const auto& [key, value] : saved) store.set(key, value);
         if (auto r = startContext(); !r) return r;
         if (std::string error = showBattle(gate); !error.empty()) return ::testing::AssertionFailure() << error;
         scene = top()->get<GameScene>();

@@ -4,6 +4,7 @@
 // helpers that read the top screen, the log and the reports.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Keyboard.h"
 #include "tests/support/ContextHost.h"
 #include "tests/support/GameTestKit.h"
+#include "tests/support/Waits.h"
 
 namespace gametest {
 
@@ -41,6 +43,17 @@ protected:
         return consumed;
     }
     std::string topName() const { return top() ? top()->name : std::string("(none)"); }
+    // Runs frames until pred holds (checked before each frame), at most maxFrames.
+    ::testing::AssertionResult runUntil(const std::function<bool()>& pred, int maxFrames,
+                                        const std::string& what = "the condition") {
+        return waitFor(driver, pred, maxFrames, what, director, *this);
+    }
+    // Down, the frames, up: how a key is held on the remote.
+    void hold(const std::string& key, int frames = 1) {
+        driver.press(key);
+        driver.step(frames);
+        driver.release(key);
+    }
     int analyticsCount(const std::string& name) const {
         int n = 0;
         for (const std::string& e : analytics.names()) n += e == name;

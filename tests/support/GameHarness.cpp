@@ -11,6 +11,7 @@
 #include "game/SaveData.h"
 #include "game/util/NativeUtils.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/Waits.h"
 
 namespace gametest {
 
@@ -60,10 +61,7 @@ GameHarness::~GameHarness() {
 
 ::testing::AssertionResult GameHarness::runUntil(const std::function<bool()>& pred, int maxFrames,
                                                  const std::string& what) {
-    if (stepUntil(*driver_, pred, maxFrames)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waited " << maxFrames << " frames for " << what
-                                         << " (frame " << frame() << "); top screen \"" << topScreen()
-                                         << "\"; last error: " << process_.lastError();
+    return waitFor(*driver_, pred, maxFrames, what, Main::director, process_);
 }
 
 ::testing::AssertionResult GameHarness::runUntilScreen(const std::string& name, int maxFrames) {

@@ -38,13 +38,6 @@ class SaveData;
 
 namespace gametest {
 
-// A stored gate list: the first `open` gates won, the next one open, the rest locked.
-inline nlohmann::json gatesUpTo(int open) {
-    nlohmann::json g = nlohmann::json::array();
-    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
-    return g;
-}
-
 class GameHarness {
 public:
     struct Setup {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +42,13 @@ inline std::pair<float, float> centreOf(const engine::Entity& e) {
     float x = 0, y = 0;
     engine::Pointer::toRoot(e, s ? s->naturalWidth() / 2 : 0, s ? s->naturalHeight() / 2 : 0, x, y);
     return {x, y};
+}
+
+// A stored gate list: the first `open` gates won, the next one open, the rest locked.
+inline nlohmann::json gatesUpTo(int open) {
+    nlohmann::json g = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
+    return g;
 }
 
 inline const std::string kAssets = SG_ASSET_DIR;
