@@ -29,8 +29,9 @@ protected:
     }
 
     // A new context over the save with `saved` stored, then the gate's
-    // battle; empty when the battle did not come, the failure says why.
-    ::testing::AssertionResult enter(int gate, const std::map<std::string, nlohmann::json>& saved = {}) {
+    // GameScene shown, its story and banner still to come; empty when the
+    // battle did not come, the failure says why.
+    ::testing::AssertionResult show(int gate, const std::map<std::string, nlohmann::json>& saved = {}) {
         // The screens of an earlier battle go before its context.
         scene = nullptr;
         if (ctx) {
@@ -42,6 +43,12 @@ protected:
         if (std::string error = showBattle(gate); !error.empty()) return ::testing::AssertionFailure() << error;
         scene = top()->get<GameScene>();
         if (!scene) return ::testing::AssertionFailure() << "no GameScene on the top screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The same, then past the story and the start banner.
+    ::testing::AssertionResult enter(int gate, const std::map<std::string, nlohmann::json>& saved = {}) {
+        if (auto r = show(gate, saved); !r) return r;
         // Any key moves a story on; the banner then releases the world.
         for (int i = 0; i < 1200 && scene->paused; ++i) {
             if (driver.app().tickCount() % 20 == 0) {

@@ -13,7 +13,6 @@ protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     }
-    void step(int frames) { game->step(frames); }
 };
 
 // --- reproducible battles ---

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,18 @@ public:
                 return !scene->paused;
             },
             1200, "the banner's release");
+    }
+
+    // What the battle world offers under the same names, onto the game.
+    void step(int frames) { game->step(frames); }
+    void hold(const std::string& key, int frames = 1) { game->hold(key, frames); }
+    ::testing::AssertionResult runUntil(const std::function<bool()>& pred, int maxFrames,
+                                        const std::string& what = "the condition") {
+        return game->runUntil(pred, maxFrames, what);
+    }
+    int analyticsCount(const std::string& name) const {
+        const auto n = game->analyticsNames();
+        return static_cast<int>(std::count(n.begin(), n.end(), name));
     }
 
     std::unique_ptr<Harness> game;
