@@ -23,8 +23,10 @@ public:
         return Harness::Setup().withSeed(seed).withSave({{"curTutStep", 13}});
     }
 
-    // Empty when the battle did not come; the failure says why.
-    ::testing::AssertionResult enter(int gate, Harness::Setup setup = returning()) {
+    // The game booted to the title, then the gate's GameScene shown, its
+    // story and banner still to come; empty when the battle did not come,
+    // the failure says why.
+    ::testing::AssertionResult show(int gate, Harness::Setup setup = returning()) {
         // One harness at a time.
         scene = nullptr;
         game.reset();
@@ -34,6 +36,12 @@ public:
         if (auto r = game->runUntilScreen("GameScene", 900); !r) return r;
         scene = game->topScene()->get<GameScene>();
         if (!scene) return ::testing::AssertionFailure() << "no GameScene on the top screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The same, then past the story and the start banner.
+    ::testing::AssertionResult enter(int gate, Harness::Setup setup = returning()) {
+        if (auto r = show(gate, std::move(setup)); !r) return r;
         // Any key moves a story on; the banner then releases the world.
         return game->runUntil(
             [this] {

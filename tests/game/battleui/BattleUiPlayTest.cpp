@@ -30,17 +30,6 @@ protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
     }
-    // Into a gate's battle with no key pressed: its story waits.
-    ::testing::AssertionResult enterStory(int gate) {
-        scene = nullptr;
-        game.reset();
-        game = std::make_unique<Harness>(returning());
-        if (auto r = game->runUntilScreen("StartScene", 900); !r) return r;
-        game->context()->enterBattleScene(gate);
-        if (auto r = game->runUntilScreen("GameScene", 900); !r) return r;
-        scene = game->topScene()->get<GameScene>();
-        return ::testing::AssertionSuccess();
-    }
 };
 
 struct RestartCase {
@@ -308,7 +297,7 @@ TEST_F(BattlePlay, ThePauseButtonDoesNothingInATutorialBattle) {
 }
 
 TEST_F(BattlePlay, APressOnTheBattleMovesTheStoryOn) {
-    ASSERT_TRUE(enterStory(3));
+    ASSERT_TRUE(show(3));
     TalkUI& talk = *scene->talkui;
     engine::App& app = game->driver().app();
     app.platformPointer(engine::PointerInput::Press, 640, 300);

@@ -35,8 +35,8 @@ namespace world {
 using gametest::kAssets;
 using gametest::logLines;
 
-// A screen that stands in for one whose issue has not landed: it only
-// counts its updates and, as the home screen does, drives the exit window.
+// A screen that stands in for the game's own: it only counts its updates
+// and, as the home screen does, drives the exit window.
 class StandIn : public engine::Component {
 public:
     StandIn(GameContext& ctx, bool home) : ctx_(ctx), home_(home) {}
@@ -53,7 +53,7 @@ private:
 
 // The game after start-up, headless: the generated "menu" and "common"
 // packs, a context over an in-memory save, recording analytics, audio and
-// native calls, and stand-ins for the screens that are not built yet.
+// native calls, and a stand-in for every screen a change registers.
 class World : public gametest::ContextWorld {
 protected:
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) { return gametest::loadPack(driver, scope, name); }
