@@ -367,6 +367,82 @@ TEST_F(BattleHud, WinningGateOneBeforeTheTutorialGotThereEndsItsBattleSteps) {
     EXPECT_EQ(ctx->saveData->get_curTutStep(), 8);
 }
 
+// --- the pointer on the HUD's on-screen buttons ---
+
+using gametest::centreOf;
+
+enum class HudButton { Left, Right, Ultimate, Skill1 };
+
+struct PointerCase {
+    const char* name;
+    State state;
+    HudButton button;
+    bool releaseOff;  // the pointer is dragged off the button before it goes up
+    int move;         // the hero's move flag while it is down
+    bool ultimate;
+    bool downSkin;    // the button shows its down skin while pressed
+};
+
+class HudPointer : public BattleHud, public ::testing::WithParamInterface<PointerCase> {
+protected:
+    SmallButton* button(HudButton b) {
+        switch (b) {
+            case HudButton::Left: return hud().leftBtn;
+            case HudButton::Right: return hud().rightBtn;
+            case HudButton::Ultimate: return hud().skill3Btn;
+            case HudButton::Skill1: return hud().skill1Btn;
+        }
+        return nullptr;
+    }
+    engine::App& app() { return driver.app(); }
+};
+
+TEST_P(HudPointer, ButtonsActAsTheirKeys) {
+    const PointerCase& c = GetParam();
+    ASSERT_TRUE(enter(1));
+    stopSpawning();
+    step(140);
+    hud().qi.set(100);
+    if (c.state == State::Paused) scene->pauseGame(true);
+    if (c.state == State::PauseWindow) {
+        hud().OnPauseButton();
+        ASSERT_NE(hud().pauseUI(), nullptr);
+    }
+    SmallButton* b = button(c.button);
+    const auto [x, y] = centreOf(*b->owner());
+    app().platformPointer(engine::PointerInput::Press, x, y);
+    step(1);
+    EXPECT_EQ(hero()->moveFlag, c.move);
+    EXPECT_EQ(hud().rageResetPending(), c.ultimate);
+    EXPECT_EQ(b->texture == b->downSkin.get(), c.downSkin);
+    if (c.releaseOff) app().platformPointer(engine::PointerInput::Move, 640, 300);
+    app().platformPointer(engine::PointerInput::Release, c.releaseOff ? 640 : x, c.releaseOff ? 300 : y);
+    step(1);
+    EXPECT_EQ(hero()->moveFlag, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HudPointer,
+    ::testing::Values(PointerCase{"LeftWalksLeft", State::Running, HudButton::Left, false, -1, false, true},
+                      PointerCase{"RightWalksRight", State::Running, HudButton::Right, false, 1, false, true},
+                      PointerCase{"ReleasedOffTheButtonStillStops", State::Running, HudButton::Right, true, 1, false, true},
+                      PointerCase{"TheUltimateCasts", State::Running, HudButton::Ultimate, false, 0, true, true},
+                      PointerCase{"AnEmptySkillSlotCastsNothing", State::Running, HudButton::Skill1, false, 0, false, true},
+                      PointerCase{"PausedRightDoesNothing", State::Paused, HudButton::Right, false, 0, false, true},
+                      PointerCase{"UnderThePauseWindowNothingIsReached", State::PauseWindow, HudButton::Left, false, 0,
+                                  false, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(BattleHud, ThePauseButtonDoesNothingInATutorialBattle) {
+    ASSERT_TRUE(enter(1, {{"curTutStep", 4}}));
+    step(200);
+    const auto [x, y] = centreOf(*hud().pauseBtn->owner());
+    driver.app().platformPointer(engine::PointerInput::Press, x, y);
+    driver.app().platformPointer(engine::PointerInput::Release, x, y);
+    step(1);
+    EXPECT_EQ(hud().pauseUI(), nullptr);
+}
+
 }  // namespace
 
 namespace {
