@@ -49,16 +49,8 @@ protected:
         return waitFor(driver, pred, maxFrames, what, director, *this);
     }
     // Down, the frames, up: how a key is held on the remote.
-    void hold(const std::string& key, int frames = 1) {
-        driver.press(key);
-        driver.step(frames);
-        driver.release(key);
-    }
-    int analyticsCount(const std::string& name) const {
-        int n = 0;
-        for (const std::string& e : analytics.names()) n += e == name;
-        return n;
-    }
+    void hold(const std::string& key, int frames = 1) { holdKey(driver, key, frames); }
+    int analyticsCount(const std::string& name) const { return countOf(analytics.names(), name); }
 };
 
 }  // namespace gametest

@@ -68,11 +68,7 @@ GameHarness::~GameHarness() {
     return runUntil([&] { return topScreen() == name; }, maxFrames, "the screen " + name);
 }
 
-void GameHarness::hold(const std::string& key, int frames) {
-    press(key);
-    step(frames);
-    release(key);
-}
+void GameHarness::hold(const std::string& key, int frames) { holdKey(*driver_, key, frames); }
 
 engine::Entity* GameHarness::topScene() const { return Main::director ? Main::director->topScene() : nullptr; }
 

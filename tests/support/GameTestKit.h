@@ -100,6 +100,20 @@ inline bool stepUntil(engine::Driver& driver, const std::function<bool()>& pred,
     return pred();
 }
 
+// Down, the frames, up: how a key is held on the remote.
+inline void holdKey(engine::Driver& driver, const std::string& key, int frames) {
+    driver.press(key);
+    driver.step(frames);
+    driver.release(key);
+}
+
+// How often a name stands in a list (analytics events, sounds).
+inline int countOf(const std::vector<std::string>& names, const std::string& name) {
+    int n = 0;
+    for (const std::string& e : names) n += e == name;
+    return n;
+}
+
 // The name of the director's top screen, "" before the first.
 inline std::string topNameOf(const engine::Director* director) {
     const engine::Entity* top = director ? director->topScene() : nullptr;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,10 +57,7 @@ public:
                                         const std::string& what = "the condition") {
         return game->runUntil(pred, maxFrames, what);
     }
-    int analyticsCount(const std::string& name) const {
-        const auto n = game->analyticsNames();
-        return static_cast<int>(std::count(n.begin(), n.end(), name));
-    }
+    int analyticsCount(const std::string& name) const { return gametest::countOf(game->analyticsNames(), name); }
 
     std::unique_ptr<Harness> game;
 };
