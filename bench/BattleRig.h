@@ -1,10 +1,11 @@
 #pragma once
 
 // A game over the generated packs, brought into a gate's battle in-process,
-// for the benchmarks: the menu and common packs loaded through the real
-// loader, the context and its screens, then the gate's loading screen and
-// battle. The back end and the options are the caller's (null renderer for
-// logic, the software renderer for what the headless game keeps).
+// for the benchmarks: the test worlds' context host (the menu and common
+// packs through the real loader, the context and its screens), then the
+// gate's loading screen and battle. The back end and the options are the
+// caller's (null renderer for logic, the software renderer for what the
+// headless game keeps).
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,12 +16,13 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Driver.h"
 #include "engine/core/Options.h"
-#include "engine/services/MemoryStore.h"
-#include "engine/services/RecordingAnalytics.h"
 #include "engine/services/UtilsExtension.h"
 
 class GameContext;
 class GameScene;
+namespace gametest {
+class ContextHost;
+}
 
 class BattleRig {
 public:
@@ -32,8 +34,8 @@ public:
     BattleRig(const BattleRig&) = delete;
     BattleRig& operator=(const BattleRig&) = delete;
 
-    engine::Driver& driver() { return *driver_; }
-    GameContext& context() { return *ctx_; }
+    engine::Driver& driver();
+    GameContext& context();
     GameScene* scene() const { return scene_; }
     // Wall time from asking for the battle to the end of its first frame.
     double startMs() const { return startMs_; }
@@ -48,11 +50,8 @@ public:
     long playToEnd(long maxFrames, const std::function<void(long)>& frame = {});
 
 private:
-    std::unique_ptr<engine::Driver> driver_;
-    engine::MemoryStore store_;
-    engine::RecordingAnalytics analytics_;
+    std::unique_ptr<gametest::ContextHost> host_;
     std::unique_ptr<engine::UtilsExtension> native_;
-    std::unique_ptr<GameContext> ctx_;
     GameScene* scene_ = nullptr;
     std::string dataDir_;
     double startMs_ = 0;

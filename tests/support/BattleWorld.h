@@ -6,11 +6,13 @@
 // its start banner passed.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/Script.h"
-#include "game/SoundManager.h"
 #include "game/scene/GameScene.h"
 #include "tests/support/BattleUnits.h"
 #include "tests/support/ContextWorld.h"
@@ -26,22 +28,27 @@ protected:
         store.set("curTutStep", 13);
     }
 
-    // Empty when the battle did not come; the failure says why.
-    ::testing::AssertionResult enter(int gate) {
+    // A new context over the save with `saved` stored, then the gate's
+    // GameScene shown, its story and banner still to come; empty when the
+    // battle did not come, the failure says why.
+    ::testing::AssertionResult show(int gate, const std::map<std::string, nlohmann::json>& saved = {}) {
+        // The screens of an earlier battle go before its context.
+        scene = nullptr;
+        if (ctx) {
+            director->unwindToScene(std::make_unique<engine::Entity>("blank"));
+            engine::collectGarbage();
+        }
+        for (const auto& [key, value] : saved) store.set(key, value);
         if (auto r = startContext(); !r) return r;
-        const engine::Manifest manifest = ctx->collectBattleManifest(gate);
-        ctx->releasePackSheets();
-        std::vector<std::string> errors;
-        std::shared_ptr<engine::AssetPack> pack = loadManifest(driver, scope, manifest, &errors);
-        if (!pack)
-            return ::testing::AssertionFailure() << "gate " << gate << "'s pack did not load: "
-                                                 << (errors.empty() ? "timed out" : errors.front());
-        ctx->pack = pack;
-        SoundManager::pack = pack;
-        ctx->loadingEndTo("GameScene");
-        if (!stepUntilTop("GameScene", 60)) return ::testing::AssertionFailure() << "top screen " << topName();
+        if (std::string error = showBattle(gate); !error.empty()) return ::testing::AssertionFailure() << error;
         scene = top()->get<GameScene>();
         if (!scene) return ::testing::AssertionFailure() << "no GameScene on the top screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The same, then past the story and the start banner.
+    ::testing::AssertionResult enter(int gate, const std::map<std::string, nlohmann::json>& saved = {}) {
+        if (auto r = show(gate, saved); !r) return r;
         // Any key moves a story on; the banner then releases the world.
         for (int i = 0; i < 1200 && scene->paused; ++i) {
             if (driver.app().tickCount() % 20 == 0) {

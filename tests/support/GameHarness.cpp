@@ -11,19 +11,13 @@
 #include "game/SaveData.h"
 #include "game/util/NativeUtils.h"
 #include "tests/support/TestOutput.h"
+#include "tests/support/Waits.h"
 
 namespace gametest {
 
 namespace {
 
 GameHarness* current = nullptr;
-std::vector<std::string>* currentLogs = nullptr;
-
-void keepLine(engine::LogLevel level, const std::string& line) {
-    if (!currentLogs) return;
-    const char* tag = level == engine::LogLevel::Error ? "[error] " : level == engine::LogLevel::Warn ? "[warning] " : "";
-    currentLogs->push_back(tag + line);
-}
 
 }  // namespace
 
@@ -32,17 +26,9 @@ GameHarness::GameHarness() : GameHarness(Setup{}) {}
 GameHarness::GameHarness(Setup setup) : setup_(std::move(setup)) {
     if (current) throw std::logic_error("one GameHarness at a time");
     current = this;
-    startHeadless();
+    process_.open(setup_.nativeCall);
     engine::Http::install(server_);
     if (setup_.assets != kAssets) Utils::useAssetList(engine::AssetList::load(setup_.assets));
-    currentLogs = &logs_;
-    engine::setLogHook(keepLine);
-    NativeUtils::fake(
-        [this](const std::string& name) -> std::optional<std::string> {
-            nativeCalls_.push_back(name);
-            return setup_.nativeCall ? setup_.nativeCall(name) : std::optional<std::string>("fake:" + name);
-        },
-        [this] { ++exits_; });
 
     for (const auto& [key, value] : setup_.save) store_.set(key, value);
     store_.flush();
@@ -68,46 +54,25 @@ GameHarness::~GameHarness() {
     // before the services and the app.
     if (Main::director) Main::director->unwindToScene(std::make_unique<engine::Entity>("blank"));
     engine::collectGarbage();
-    resetGame();
+    process_.close();
     driver_.reset();
-    currentLogs = nullptr;
     current = nullptr;
 }
 
 ::testing::AssertionResult GameHarness::runUntil(const std::function<bool()>& pred, int maxFrames,
                                                  const std::string& what) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (pred()) return ::testing::AssertionSuccess();
-        driver_->step();
-    }
-    if (pred()) return ::testing::AssertionSuccess();
-    std::string lastError = "none";
-    for (auto it = logs_.rbegin(); it != logs_.rend(); ++it)
-        if (it->rfind("[error] ", 0) == 0) {
-            lastError = it->substr(8);
-            break;
-        }
-    return ::testing::AssertionFailure() << "waited " << maxFrames << " frames for " << what
-                                         << " (frame " << frame() << "); top screen \"" << topScreen()
-                                         << "\"; last error: " << lastError;
+    return waitFor(*driver_, pred, maxFrames, what, Main::director, process_);
 }
 
 ::testing::AssertionResult GameHarness::runUntilScreen(const std::string& name, int maxFrames) {
     return runUntil([&] { return topScreen() == name; }, maxFrames, "the screen " + name);
 }
 
-void GameHarness::hold(const std::string& key, int frames) {
-    press(key);
-    step(frames);
-    release(key);
-}
+void GameHarness::hold(const std::string& key, int frames) { holdKey(*driver_, key, frames); }
 
 engine::Entity* GameHarness::topScene() const { return Main::director ? Main::director->topScene() : nullptr; }
 
-std::string GameHarness::topScreen() const {
-    engine::Entity* top = topScene();
-    return top ? top->name : std::string();
-}
+std::string GameHarness::topScreen() const { return topNameOf(Main::director); }
 
 GameContext* GameHarness::context() const { return Main::context(); }
 
@@ -125,12 +90,6 @@ engine::RecordingAudio& GameHarness::audio() const {
 }
 
 std::vector<std::string> GameHarness::sounds() const { return audio().played(); }
-
-bool GameHarness::logged(const std::string& part) const {
-    for (const std::string& l : logs_)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
 
 std::string GameHarness::screenshot(const std::string& name) {
     const std::string path = outputDir() + "/" + name + ".png";

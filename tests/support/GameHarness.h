@@ -38,13 +38,6 @@ class SaveData;
 
 namespace gametest {
 
-// A stored gate list: the first `open` gates won, the next one open, the rest locked.
-inline nlohmann::json gatesUpTo(int open) {
-    nlohmann::json g = nlohmann::json::array();
-    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
-    return g;
-}
-
 class GameHarness {
 public:
     struct Setup {
@@ -100,11 +93,11 @@ public:
     std::vector<std::string> sounds() const;
 
     // Every log line since start, and whether one contains `part`.
-    const std::vector<std::string>& logs() const { return logs_; }
-    bool logged(const std::string& part) const;
+    const std::vector<std::string>& logs() const { return process_.logs(); }
+    bool logged(const std::string& part) const { return process_.logged(part); }
     // Native extension calls by name, and how often the game asked to close.
-    const std::vector<std::string>& nativeCalls() const { return nativeCalls_; }
-    int exits() const { return exits_; }
+    const std::vector<std::string>& nativeCalls() const { return process_.nativeCalls; }
+    int exits() const { return process_.exits; }
 
     engine::Driver& driver() { return *driver_; }
     long frame() const { return driver_->app().tickCount(); }
@@ -116,12 +109,10 @@ public:
 
 private:
     Setup setup_;
+    TestProcess process_;
     engine::MemoryStore store_;
     std::shared_ptr<engine::FakeTransport> server_ = std::make_shared<engine::FakeTransport>();
     engine::RecordingAnalytics analytics_;
-    std::vector<std::string> logs_;
-    std::vector<std::string> nativeCalls_;
-    int exits_ = 0;
     std::unique_ptr<engine::Driver> driver_;
 };
 

@@ -4,11 +4,15 @@
 // packs: the process-wide services it needs, the reset between tests, and
 // loading a whole pack through the real loader.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/core/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
@@ -40,18 +44,30 @@ inline std::pair<float, float> centreOf(const engine::Entity& e) {
     return {x, y};
 }
 
+// A stored gate list: the first `open` gates won, the next one open, the rest locked.
+inline nlohmann::json gatesUpTo(int open) {
+    nlohmann::json g = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i) g.push_back(i < open ? 1 : i == open ? 0 : -1);
+    return g;
+}
+
 inline const std::string kAssets = SG_ASSET_DIR;
 
 inline bool havePacks() { return std::filesystem::exists(kAssets + "/asset-list.json"); }
 
-// Log lines seen since captureLog().
+// Log lines seen since captureLog(), errors and warnings tagged "[error] " and "[warning] ".
 inline std::vector<std::string>& logLines() {
     static std::vector<std::string> lines;
     return lines;
 }
 inline void captureLog() {
     logLines().clear();
-    engine::setLogHook([](engine::LogLevel, const std::string& line) { logLines().push_back(line); });
+    engine::setLogHook([](engine::LogLevel level, const std::string& line) {
+        const char* tag = level == engine::LogLevel::Error  ? "[error] "
+                          : level == engine::LogLevel::Warn ? "[warning] "
+                                                            : "";
+        logLines().push_back(tag + line);
+    });
 }
 
 // Quiet logs, recording audio, the generated asset list, a fake game-server
@@ -74,6 +90,90 @@ inline void resetGame() {
     engine::setLogHook(nullptr);
     engine::setLogQuiet(false);
 }
+
+// Runs frames until pred holds (checked before each frame), at most `limit`; whether it came.
+inline bool stepUntil(engine::Driver& driver, const std::function<bool()>& pred, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (pred()) return true;
+        driver.step();
+    }
+    return pred();
+}
+
+// Down, the frames, up: how a key is held on the remote.
+inline void holdKey(engine::Driver& driver, const std::string& key, int frames) {
+    driver.press(key);
+    driver.step(frames);
+    driver.release(key);
+}
+
+// How often a name stands in a list (analytics events, sounds).
+inline int countOf(const std::vector<std::string>& names, const std::string& name) {
+    int n = 0;
+    for (const std::string& e : names) n += e == name;
+    return n;
+}
+
+// The name of the director's top screen, "" before the first.
+inline std::string topNameOf(const engine::Director* director) {
+    const engine::Entity* top = director ? director->topScene() : nullptr;
+    return top ? top->name : std::string();
+}
+
+// What a test or benchmark sets up process-wide around one game: the headless
+// services, the log kept in memory, native calls faked (recorded; an exit
+// counts in `exits`), and on close the reset that forgets it all.
+class TestProcess {
+public:
+    using NativeAnswer = std::function<std::optional<std::string>(const std::string&)>;
+
+    TestProcess() = default;
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+    ~TestProcess() { close(); }
+
+    // `answer` answers the native calls; unset: "fake:<call>".
+    void open(NativeAnswer answer = {}) {
+        audio = &startHeadless();
+        captureLog();
+        answer_ = std::move(answer);
+        NativeUtils::fake(
+            [this](const std::string& name) -> std::optional<std::string> {
+                nativeCalls.push_back(name);
+                return answer_ ? answer_(name) : std::optional<std::string>("fake:" + name);
+            },
+            [this] { ++exits; });
+        open_ = true;
+    }
+    bool isOpen() const { return open_; }
+    void close() {
+        if (!open_) return;
+        open_ = false;
+        resetGame();
+    }
+
+    const std::vector<std::string>& logs() const { return logLines(); }
+    bool logged(const std::string& part) const {
+        for (const std::string& l : logLines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // The last error logged, "none" without one.
+    std::string lastError() const {
+        const std::vector<std::string>& lines = logLines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind("[error] ", 0) == 0) return it->substr(8);
+        return "none";
+    }
+
+    engine::Audio* audio = nullptr;
+    std::vector<std::string> nativeCalls;
+    int exits = 0;
+
+private:
+    NativeAnswer answer_;
+    bool open_ = false;
+};
 
 // Loads a manifest over the driver's turns; a failed file is added to
 // `errors` when given (and stops the wait).

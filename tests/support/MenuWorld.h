@@ -2,7 +2,8 @@
 
 // A game after start-up over the generated "menu" and "common" packs, with a
 // prepared in-memory save: for the tests of the menu screens, entered by
-// call. Screens not built yet are stand-ins that only carry their name.
+// call. Every screen of the table is the game's own; a test may put a
+// StandIn, which only carries its name, in place of one.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/ContextWorld.h"
 #include "tests/support/GameTestKit.h"
 
 #include <filesystem>
@@ -35,15 +36,8 @@ namespace {
 
 // Start-up over the generated packs, headless: load "menu" and "common",
 // then build the whole context as the preload screen does.
-class FullContext : public ::testing::Test {
+class FullContext : public gametest::ContextWorld {
 protected:
-    void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        gametest::startHeadless();
-        director = &driver.root().add<engine::Director>();
-    }
-    void TearDown() override { gametest::resetGame(); }
-
     std::shared_ptr<engine::AssetPack> load(const engine::Manifest& manifest) {
         std::vector<std::string> errors;
         auto pack = gametest::loadManifest(driver, scope, manifest, &errors);
@@ -53,10 +47,6 @@ protected:
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
         return load(engine::Manifest::fromPack(Utils::assetList(), name));
     }
-
-    engine::Driver driver;
-    engine::Scope scope;
-    engine::Director* director = nullptr;
 };
 
 // With its services the context loads the save, logs in (then syncs once)

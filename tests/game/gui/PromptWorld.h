@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GuiKit.h"
+#include "tests/support/ContextWorld.h"
 #include "tests/support/GameTestKit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -21,18 +22,16 @@
 
 // The whole context over the generated packs, a screen with a row of text
 // buttons in one focus group, and the prompt layer above it.
-class PromptWorld : public ::testing::Test {
+class PromptWorld : public gametest::ContextWorld {
 protected:
-    explicit PromptWorld(std::unique_ptr<engine::Backend> backend = nullptr) : driver(std::move(backend)) {}
+    explicit PromptWorld(std::unique_ptr<engine::Backend> backend = nullptr) : ContextWorld(std::move(backend)) {}
 
     void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        audio = &gametest::startHeadless();
-        director = &driver.root().add<engine::Director>();
-        auto menu = loadPack("menu");
-        auto common = loadPack("common");
-        ASSERT_TRUE(menu && common);
-        ctx = std::make_unique<GameContext>(menu, common, director);
+        ContextWorld::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(loadPacks(), "");
+        EXPECT_TRUE(packErrors.empty()) << packErrors.front();
+        buildContext({});
         screenLayer = &driver.root().addChild("screen");
         screenLayer->add<engine::Sprite>().setScale(0.75);
         Prompt::reset();
@@ -41,15 +40,7 @@ protected:
     }
     void TearDown() override {
         Prompt::reset();
-        ctx.reset();
-        gametest::resetGame();
-    }
-
-    std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
-        std::vector<std::string> errors;
-        auto pack = gametest::loadPack(driver, scope, name, &errors);
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        return pack;
+        ContextWorld::TearDown();
     }
 
     // The screen's row of text buttons, active and recorded as the focus holder.
@@ -79,11 +70,6 @@ protected:
     engine::Entity* toast() const { return Prompt::toastLayer()->firstChild(); }
     engine::Entity* dialog() const { return Prompt::dialogLayer()->firstChild(); }
 
-    engine::Driver driver;
-    engine::Scope scope;
-    engine::Audio* audio = nullptr;
-    engine::Director* director = nullptr;
-    std::unique_ptr<GameContext> ctx;
     engine::Entity* screenLayer = nullptr;
     TestFocusHolder holder;
     std::shared_ptr<KeyboardButtonGroup> screen;

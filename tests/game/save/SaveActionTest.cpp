@@ -10,7 +10,7 @@
 #include "game/battle/ui/BattleResult.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/shopScene/ShopScene.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/game/battle/BootedBattle.h"
 #include "tests/game/save/SaveWorld.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/ParamName.h"
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the actions of the screens, played in the game ---
 
-class ScreenAction : public ::testing::Test, public BattleWorld {
+class ScreenAction : public ::testing::Test, public BootedBattle {
 protected:
     void SetUp() override {
         if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;

@@ -46,7 +46,7 @@ TEST_F(LoadingScreen, TheBarFollowsTheBytesLoaded) {
     const double full = screen.loadingWidth;
     std::vector<double> widths;
     for (int i = 0; i < 30 && ctx->pack == menu; ++i) {
-        driver->step();
+        driver.step();
         if (widths.empty() || widths.back() != screen.visibleWidth()) widths.push_back(screen.visibleWidth());
     }
     const std::vector<double> expected = {30, full / 4, full / 2, full * 3 / 4, full};
@@ -62,18 +62,18 @@ TEST_F(LoadingScreen, TheBarFollowsTheBytesLoaded) {
 // stands at 30 units until 100 ms after loadManifest.
 TEST_F(LoadingScreen, WithoutAManifestTheBarWaitsAHundredMillisecondsForOne) {
     LoadingScene& screen = show(std::nullopt, "GameScene");
-    driver->advanceMs(500);
+    driver.advanceMs(500);
     EXPECT_FALSE(screen.loading());
     EXPECT_DOUBLE_EQ(screen.visibleWidth(), 30);
-    const double asked = driver->clock().nowMs();
+    const double asked = driver.clock().nowMs();
     screen.loadManifest(barManifest());
-    driver->advanceMs(90);
+    driver.advanceMs(90);
     EXPECT_FALSE(screen.loading());
     EXPECT_DOUBLE_EQ(screen.visibleWidth(), 30);
-    for (int i = 0; i < 60 && !screen.loading(); ++i) driver->step();
+    for (int i = 0; i < 60 && !screen.loading(); ++i) driver.step();
     ASSERT_TRUE(screen.loading()) << "no load a second after the manifest came";
-    EXPECT_GE(driver->clock().nowMs() - asked, 100);
-    driver->step();
+    EXPECT_GE(driver.clock().nowMs() - asked, 100);
+    driver.step();
     EXPECT_GT(screen.visibleWidth(), 30);
 }
 
@@ -85,7 +85,7 @@ TEST_F(LoadingScreen, AFailedFileIsNamedAndTheScreenStays) {
     LoadingScene& screen = show(manifest);
     engine::Entity* shown = topScene();
     EXPECT_EQ(shown->find("failed"), nullptr);
-    driver->advanceMs(1000);
+    driver.advanceMs(1000);
     EXPECT_EQ(screen.failedAsset(), "bar/gone.txt");
     ASSERT_NE(screen.failedLine, nullptr);
     auto* line = screen.failedLine->get<Label>();
@@ -119,7 +119,7 @@ TEST_F(LoadingScreen, ShowsOneOfTheEightTipsInItsFont) {
         EXPECT_EQ(text->text(), ctx->getPublicTipById(screen.tipId()));
         EXPECT_EQ(text->font(), ctx->chinese1);
         EXPECT_DOUBLE_EQ(text->scaleX.get(), 0.8);
-        driver->step();
+        driver.step();
     }
     EXPECT_GT(seen.size(), 4u);
 }
@@ -138,13 +138,13 @@ TEST_F(LoadingScreen, TheGlowPulses) {
                             {2780, false}, {4000, false}, {5220, false}, {5350, true}, {6000, true}};
     double at = 0;
     for (const Point& p : points) {
-        driver->advanceMs(p.ms - at);
+        driver.advanceMs(p.ms - at);
         at = p.ms;
         EXPECT_EQ(glow.alpha.get() > 0, p.visible) << "at " << p.ms << " ms alpha " << glow.alpha.get();
     }
-    driver->advanceMs(8000 - at);
+    driver.advanceMs(8000 - at);
     EXPECT_NEAR(glow.alpha.get(), -2, 0.01);
-    driver->advanceMs(2000);
+    driver.advanceMs(2000);
     EXPECT_NEAR(glow.alpha.get(), 0.8, 0.01);
 }
 

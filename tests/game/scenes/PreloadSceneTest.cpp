@@ -18,7 +18,7 @@ TEST_F(PreloadScreen, LoadsTheMenuAndCommonPacksThenEntersTheTitle) {
     engine::Handle<PreloadScene> alive = preload.handle<PreloadScene>();
 
     EXPECT_EQ(preload.loadingLayer(), nullptr);
-    driver->step();
+    driver.step();
     engine::Entity* layer = preload.loadingLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->parent(), &screen);
@@ -43,7 +43,7 @@ TEST_F(PreloadScreen, LoadsTheMenuAndCommonPacksThenEntersTheTitle) {
     EXPECT_LE(preload.glow()->sprite()->alpha.get(), 0);
     EXPECT_EQ(Main::context(), nullptr);
 
-    for (int i = 0; i < 2000 && !Main::context(); ++i) driver->step();
+    for (int i = 0; i < 2000 && !Main::context(); ++i) driver.step();
     GameContext* built = Main::context();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->pack->name(), "menu");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ContextWorld.h"
 #include "tests/support/GameTestKit.h"
 
 #include <filesystem>
@@ -48,36 +49,28 @@ struct StandInScreen : engine::Component {
 
 // A running app over the generated packs with a save in memory, the game
 // server faked and the sound recorded: what the preload screen leaves behind.
-class SceneWorld : public ::testing::Test {
+class SceneWorld : public gametest::ContextWorld {
 protected:
-    virtual std::unique_ptr<engine::Backend> makeBackend() { return nullptr; }
-    virtual engine::Options options() { return {}; }
+    explicit SceneWorld(std::unique_ptr<engine::Backend> backend = nullptr, engine::Options options = {})
+        : ContextWorld(std::move(backend), options) {}
 
     void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        gametest::startHeadless();
-        gametest::captureLog();
-        driver = std::make_unique<engine::Driver>(makeBackend(), options());
-        director = &driver->root().add<engine::Director>();
+        ContextWorld::SetUp();
+        if (IsSkipped()) return;
         dataDir = ::testing::TempDir() + "/scenes-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dataDir);
         native = std::make_unique<engine::UtilsExtension>(dataDir);
     }
 
     void TearDown() override {
-        if (!driver) return;
-        // The screens go before the contexts they were built on.
-        director->unwindToScene(std::make_unique<engine::Entity>("blank"));
-        engine::collectGarbage();
-        ctx.reset();
-        gametest::resetGame();
-        driver.reset();
+        if (!isOpen()) return;
+        ContextWorld::TearDown();
         std::filesystem::remove_all(dataDir);
     }
 
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) {
         engine::Scope scope;
-        auto pack = gametest::loadPack(*driver, scope, name);
+        auto pack = gametest::loadPack(driver, scope, name);
         EXPECT_TRUE(pack) << "pack " << name << " did not load";
         return pack;
     }
@@ -87,10 +80,8 @@ protected:
     // The context of a run that starts over the save as it stands, with
     // stand-ins for the home and battle screens unless told otherwise.
     GameContext& startRun(bool withScreens = true) {
-        if (!menu || menu->released()) menu = loadPack("menu");
-        if (!common) common = loadPack("common");
-        ctx.reset();
-        ctx = std::make_unique<GameContext>(menu, common, director, services());
+        EXPECT_EQ(loadPacks(), "");
+        buildContext(services());
         if (withScreens) {
             ctx->screenMakers["HomeScene"] = [this](GameContext&) {
                 return std::make_unique<scenes::StandInScreen>(homeBuilt);
@@ -117,13 +108,7 @@ protected:
 
     engine::Entity* topScene() const { return director->topScene(); }
 
-    std::unique_ptr<engine::Driver> driver;
-    engine::Director* director = nullptr;
-    engine::MemoryStore store;
-    engine::RecordingAnalytics analytics;
     std::string dataDir;
     std::unique_ptr<engine::UtilsExtension> native;
-    std::shared_ptr<engine::AssetPack> menu, common;
-    std::unique_ptr<GameContext> ctx;
     int homeBuilt = 0, battleBuilt = 0;
 };

@@ -12,24 +12,25 @@ namespace {
 // SG_SCENE_SHOTS=<folder> to write them; skipped otherwise.
 class ScreenShots : public SceneWorld {
 protected:
-    engine::Options options() override {
+    ScreenShots() : SceneWorld(makeBackend(), headless()) {}
+    static engine::Options headless() {
         engine::Options o;
         o.headless = true;
         return o;
     }
-    std::unique_ptr<engine::Backend> makeBackend() override {
+    static std::unique_ptr<engine::Backend> makeBackend() {
         if (!std::getenv("SG_SCENE_SHOTS")) return nullptr;
-        return std::make_unique<engine::SdlBackend>(options(), 960, 540);
+        return std::make_unique<engine::SdlBackend>(headless(), 960, 540);
     }
     void SetUp() override {
         if (!std::getenv("SG_SCENE_SHOTS")) GTEST_SKIP() << "set SG_SCENE_SHOTS to a folder to write screenshots";
         SceneWorld::SetUp();
     }
     void shot(const std::string& name) {
-        driver->step();
+        driver.step();
         std::string error;
         const std::string path = std::string(std::getenv("SG_SCENE_SHOTS")) + "/" + name + ".png";
-        EXPECT_TRUE(driver->app().backend().screenshot(path, error)) << error;
+        EXPECT_TRUE(driver.app().backend().screenshot(path, error)) << error;
     }
 };
 
@@ -40,22 +41,22 @@ TEST_F(ScreenShots, PreloadTitleAndOpening) {
         e->add<engine::Sprite>().setScale(0.75);
         auto& preload = e->add<PreloadScene>(bootstrap, director, services());
         director->unwindToScene(std::move(e));
-        driver->step();
+        driver.step();
         preload.glow()->sprite()->setAlpha(0.8);  // the brightest moment of the pulse
         shot("preload");
     }
-    for (int i = 0; i < 2000 && !Main::context(); ++i) driver->step();
+    for (int i = 0; i < 2000 && !Main::context(); ++i) driver.step();
     ASSERT_NE(Main::context(), nullptr);
-    driver->advanceMs(3000);
+    driver.advanceMs(3000);
     shot("opening-card");
-    driver->advanceMs(6000);
+    driver.advanceMs(6000);
     shot("opening-comments");
 
     Main::context()->saveData->set_curTutStep(13);
     Main::releaseContext();
     GameContext& c = startRun();
     c.enterStartScene(bootstrap);
-    driver->step();
+    driver.step();
     shot("title");
 }
 
@@ -69,7 +70,7 @@ TEST_F(ScreenShots, LoadingScreenWithAFailedFile) {
     e->add<engine::Sprite>().setScale(0.75);
     e->add<LoadingScene>(*ctx, manifest, "HomeScene");
     director->unwindToScene(std::move(e));
-    driver->advanceMs(1000);
+    driver.advanceMs(1000);
     shot("loading-failed");
 }
 

@@ -24,7 +24,7 @@ protected:
     LoadingScene* loading() const { return topScene() ? topScene()->get<LoadingScene>() : nullptr; }
     std::string step() const { return ctx->_tsc->getCurrentStepDesc(); }
     int savedStep() const { return ctx->saveData->get_curTutStep(); }
-    void advanceTo(double msSinceBuild) { driver->advanceMs(msSinceBuild - (driver->clock().nowMs() - builtAt)); }
+    void advanceTo(double msSinceBuild) { driver.advanceMs(msSinceBuild - (driver.clock().nowMs() - builtAt)); }
 
     std::shared_ptr<engine::AssetPack> bootstrap;
     std::size_t timersBefore = 0;
@@ -84,13 +84,13 @@ TEST_F(TitleScreen, PathByTheSavedStepAndTheGateList) {
         }
         ctx.reset();
         director->unwindToScene(std::make_unique<engine::Entity>("blank"));
-        driver->step();
+        driver.step();
     }
 }
 
 TEST_F(TitleScreen, AFirstStartPlaysTheOpeningAndEntersGateOneAfterTwentySeconds) {
     enterTitle();
-    builtAt = driver->clock().nowMs();
+    builtAt = driver.clock().nowMs();
     StartScene* s = title();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(step(), "DONGHANMONIAN");
@@ -149,17 +149,17 @@ TEST_F(TitleScreen, AFirstStartPlaysTheOpeningAndEntersGateOneAfterTwentySeconds
 // timers die with it, so nothing fires at 7 s or 20 s.
 TEST_F(TitleScreen, TwoQuickKeysEnterTheBattleAndLeaveNoTimerBehind) {
     enterTitle();
-    builtAt = driver->clock().nowMs();
+    builtAt = driver.clock().nowMs();
     StartScene* s = title();
     ASSERT_NE(s, nullptr);
     std::weak_ptr<void> titleLife = s->scope().token();
 
-    driver->tap("Enter");
+    driver.tap("Enter");
     EXPECT_EQ(step(), "DANMU");
     ASSERT_TRUE(s->commentLayer);
     EXPECT_FALSE(s->donghanbg);
-    driver->step();
-    driver->tap("Down");
+    driver.step();
+    driver.tap("Down");
     EXPECT_EQ(step(), "GAOJI");
     EXPECT_EQ(savedStep(), 3);
     engine::Entity* battleLoading = topScene();
@@ -167,7 +167,7 @@ TEST_F(TitleScreen, TwoQuickKeysEnterTheBattleAndLeaveNoTimerBehind) {
     EXPECT_TRUE(titleLife.expired());
 
     EXPECT_LE(engine::App::instance().timers().size(), timersBefore + 1);  // the loading screen's wait
-    while (topScene() == battleLoading) driver->step();  // the battle pack loads
+    while (topScene() == battleLoading) driver.step();  // the battle pack loads
     EXPECT_EQ(battleBuilt, 1);
     advanceTo(20000 + 200);
     EXPECT_EQ(step(), "GAOJI");  // the 7 s and 20 s timers found nothing to do
@@ -180,8 +180,8 @@ TEST_F(TitleScreen, BackIsSwallowedAndNeverAdvancesTheOpening) {
     StartScene* s = title();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(engine::App::instance().keyboard().emitBack());
-    driver->press("Back");
-    driver->release("Back");
+    driver.press("Back");
+    driver.release("Back");
     EXPECT_EQ(step(), "DONGHANMONIAN");
     EXPECT_FALSE(engine::App::instance().quitting());
     EXPECT_EQ(title(), s);
@@ -198,15 +198,15 @@ TEST_F(TitleScreen, EnterOnTheStartButtonGoesHomeAndReleasesTheBootstrapPack) {
         StartScene* s = title();
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(engine::App::instance().keyboard().emitBack());  // the device's Back leaves the game
-        driver->step();
-        driver->tap("Enter");
+        driver.step();
+        driver.tap("Enter");
         EXPECT_EQ(bootstrap->released(), homeBuilt_);
         EXPECT_EQ(title() == nullptr, homeBuilt_);
         EXPECT_FALSE(director->transitioning());  // a cut, no fade
         EXPECT_EQ(director->sceneCount(), 1u);
         ctx.reset();
         director->unwindToScene(std::make_unique<engine::Entity>("blank"));
-        driver->step();
+        driver.step();
     }
 }
 
@@ -216,9 +216,9 @@ TEST_F(TitleScreen, WithNoBattleScreenTheOpeningEndsOnTheTitle) {
     enterTitle(false);
     StartScene* s = title();
     ASSERT_NE(s, nullptr);
-    driver->tap("Enter");
-    driver->step();
-    driver->tap("Enter");
+    driver.tap("Enter");
+    driver.step();
+    driver.tap("Enter");
     EXPECT_EQ(step(), "GAOJI");
     EXPECT_EQ(title(), s);
     EXPECT_FALSE(s->handedOver());

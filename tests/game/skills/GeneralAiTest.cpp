@@ -4,21 +4,22 @@
 
 #include "game/battle/ai/CoolDownTimer.h"
 #include "game/battle/ai/NewStateMachine.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/support/BattleWorld.h"
 
 namespace {
 
 // A general of gate 1 placed by hand, far from the gate's own fighting.
-class GeneralAi : public ::testing::Test, public BattleWorld {
+class GeneralAi : public gametest::BattleWorld {
 protected:
     void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        BattleWorld::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(enter(1));
         stopSpawning();
         // Nothing else on the field: only what a test places counts.
         for (auto& h : scene->ObjectArr)
             if (GameObject* u = h.get(); u && u != hero()) u->spellHurt(1e9);
-        game->step(2);
+        step(2);
         hero()->setXY(200, hero()->y.get());
         general = &place<Boss>("hero", "h005", 1, -1, 2000);
         general->bNormal = false;  // the soldier logic stays out of the way

@@ -15,28 +15,27 @@
 #include "game/battle/spell/Spell.h"
 #include "game/movie/SheetSprite.h"
 #include "game/vo/SkillVo.h"
-#include "tests/game/battle/BattleWorld.h"
+#include "tests/support/BattleWorld.h"
 #include "tests/support/ParamName.h"
 
 namespace {
 
-class Skills : public ::testing::Test, public BattleWorld {
+class Skills : public gametest::BattleWorld {
 protected:
     void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
+        BattleWorld::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(enterWith(3));
     }
     // Gate 3's general brings the poison; the carried heal and spears bring
     // the water dragon and the stun's stars. Gate 1's general brings the ice.
     ::testing::AssertionResult enterWith(int gate, const char* skill1 = "e005", const char* skill2 = "e007") {
-        auto r = enter(gate, Harness::Setup().withSeed(1).withSave(
-                                 {{"curTutStep", 13}, {"skill1ID", skill1}, {"skill2ID", skill2}}));
+        auto r = enter(gate, {{"skill1ID", skill1}, {"skill2ID", skill2}});
         if (r) stopSpawning();
         return r;
     }
-    void step(int frames) { game->step(frames); }
     std::shared_ptr<SkillVo> skill(const std::string& id) {
-        auto vo = game->context()->getSkillData(id, 1);
+        auto vo = ctx->getSkillData(id, 1);
         EXPECT_TRUE(vo) << id;
         return vo;
     }
@@ -157,15 +156,15 @@ TEST_P(HeldDeath, TheRevivedHeroWalks) {
     // The held skill ended with him and gave normal play back.
     EXPECT_TRUE(h.bNormal);
 
-    game->save().coin.set(1000);
-    ASSERT_TRUE(game->runUntil([&] { return scene->shellEntity->find("battleResult") != nullptr; }, 6 * 60,
+    ctx->saveData->coin.set(1000);
+    ASSERT_TRUE(runUntil([&] { return scene->shellEntity->find("battleResult") != nullptr; }, 6 * 60,
                                "the result dialog"));
     step(2);
-    game->hold("Enter", 2);
+    hold("Enter", 2);
     ASSERT_TRUE(h.alive()) << "revived";
     ASSERT_FALSE(scene->paused);
     const double from = h.x.get();
-    game->hold("Right", 60);
+    hold("Right", 60);
     EXPECT_GT(h.x.get(), from + 0.5 * h.speed) << "Right held 1 s walks the revived hero";
 }
 
@@ -517,13 +516,13 @@ TEST_P(LeavingMidSpell, LeavesNothingFiringAndNoErrorInTheLog) {
     h.HP.set(h.maxHP / 2);
     h.castSpell(skill(c.skill));
     step(c.leaveAfter);
-    ASSERT_TRUE(game->context()->backToHomeScene());
-    ASSERT_TRUE(game->runUntilScreen("HomeScene", 40 * 60));
+    ASSERT_TRUE(ctx->backToHomeScene());
+    ASSERT_TRUE(stepUntilTop("HomeScene", 40 * 60));
     // Whatever the spell set on the world or the wall clock must be gone with it.
     step(120);
-    game->driver().advanceMs(6000);
+    driver.advanceMs(6000);
     step(120);
-    for (const std::string& line : game->logs()) EXPECT_NE(line.rfind("[error] ", 0), 0u) << line;
+    for (const std::string& line : logs()) EXPECT_NE(line.rfind("[error] ", 0), 0u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

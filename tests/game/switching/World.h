@@ -35,8 +35,8 @@ namespace world {
 using gametest::kAssets;
 using gametest::logLines;
 
-// A screen that stands in for one whose issue has not landed: it only
-// counts its updates and, as the home screen does, drives the exit window.
+// A screen that stands in for the game's own: it only counts its updates
+// and, as the home screen does, drives the exit window.
 class StandIn : public engine::Component {
 public:
     StandIn(GameContext& ctx, bool home) : ctx_(ctx), home_(home) {}
@@ -53,26 +53,19 @@ private:
 
 // The game after start-up, headless: the generated "menu" and "common"
 // packs, a context over an in-memory save, recording analytics, audio and
-// native calls, and stand-ins for the screens that are not built yet.
+// native calls, and a stand-in for every screen a change registers.
 class World : public gametest::ContextWorld {
 protected:
     std::shared_ptr<engine::AssetPack> loadPack(const std::string& name) { return gametest::loadPack(driver, scope, name); }
 
-    // Builds the context with the save at the given tutorial step.
+    // Builds the context with the save at the given tutorial step, every
+    // screen a change registers as a stand-in.
     void start(int tutStep) {
         store.set("curTutStep", tutStep);
-        store.flush();
-        auto menu = loadPack("menu");
-        auto common = loadPack("common");
-        ASSERT_TRUE(menu && common);
-        ctx = std::make_unique<GameContext>(menu, common, director,
-                                            GameContext::Services{&store, &analytics, nullptr});
-        // Every screen a change registers, as a stand-in.
-        for (const Screens::Row& row : Screens::table()) {
-            if (!row.make || row.always) continue;
-            const bool home = std::string(row.name) == Screens::kHomeScene;
-            ctx->screenMakers[row.name] = [home](GameContext& c) { return std::make_unique<StandIn>(c, home); };
-        }
+        ASSERT_TRUE(startContext());
+        standIns([](GameContext& c, const std::string& name) {
+            return std::make_unique<StandIn>(c, name == Screens::kHomeScene);
+        });
     }
 
     std::vector<std::string> audioActions() const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/ContextWorld.h"
 #include "tests/support/GameTestKit.h"
 
 #include <filesystem>
@@ -29,36 +30,22 @@ namespace {
 
 // A context over the generated packs with an in-memory save at a given step
 // (no game server: nothing is uploaded).
-class Tutorial : public ::testing::Test {
+class Tutorial : public gametest::ContextWorld {
 protected:
     void SetUp() override {
-        if (!gametest::havePacks()) GTEST_SKIP() << "no generated packs in " << gametest::kAssets;
-        gametest::startHeadless();
-        director = &driver.root().add<engine::Director>();
-        menu = gametest::loadPack(driver, scope, "menu");
-        common = gametest::loadPack(driver, scope, "common");
-        ASSERT_TRUE(menu && common);
-    }
-    void TearDown() override {
-        ctx.reset();
-        gametest::resetGame();
+        ContextWorld::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(loadPacks(), "");
     }
     TutorialStepsController& at(int savedStep) {
         store.set("curTutStep", savedStep);
         store.flush();
-        ctx = std::make_unique<GameContext>(menu, common, director, GameContext::Services{&store, &analytics, nullptr});
+        buildContext({&store, &analytics, nullptr});
         ctx->saveData->bSaveLock = false;
         return *ctx->_tsc;
     }
     int storedStep() { return store.committed.count("curTutStep") ? std::stoi(store.committed["curTutStep"]) : -99; }
 
-    engine::Driver driver;
-    engine::Scope scope;
-    engine::Director* director = nullptr;
-    engine::MemoryStore store;
-    engine::RecordingAnalytics analytics;
-    std::shared_ptr<engine::AssetPack> menu, common;
-    std::unique_ptr<GameContext> ctx;
     engine::Entity parent{"screen"};
 };
 
