@@ -68,8 +68,8 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     Prompt::init(this, this);
     if (director_ && director_->owner()) {
         Prompt::attachTo(*director_->owner());
-    } else if (engine::App::exists()) {
-        Prompt::attachTo(engine::App::instance().root());
+    } else if (engine::App* app = Main::app()) {
+        Prompt::attachTo(app->root());
     }
 
     director = director_;
@@ -85,19 +85,20 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     if (withSave) {
         engine::UtilsExtension* native = services.native;
         http.attach(services.store, [native] { return native ? native->deviceId() : std::string(); });
-        saveData = std::make_shared<SaveData>(*this, *services.store, *services.analytics, &http);
+        saveData = std::make_shared<SaveData>(*this, *this, *services.store, *services.analytics, &http);
     }
     // The tutorial controller, at the saved step.
-    _tsc = std::make_shared<TutorialStepsController>(*this);
+    _tsc = std::make_shared<TutorialStepsController>(*this, saveData);
     // Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
         http.onInit.connect(scope_, [this, &http] { http.syncData(scope_, [](const std::string&) {}); });
     }
     // The B key acts as Back for whatever listens to Back.
-    if (engine::App::exists()) {
-        bKeyConnection_ = engine::App::instance().keyboard().down.connect([](const std::string& key) {
-            if (key == "B") engine::App::instance().keyboard().emitBack();
+    if (engine::App* app = Main::app()) {
+        engine::Keyboard& keys = app->keyboard();
+        bKeyConnection_ = keys.down.connect([&keys](const std::string& key) {
+            if (key == "B") keys.emitBack();
         });
     }
     // The stamina counter: interval and step from settings 013 and 014.

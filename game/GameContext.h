@@ -14,6 +14,7 @@
 #include "engine/services/Playback.h"
 #include "game/Art.h"
 #include "game/Loadout.h"
+#include "game/PlatformServices.h"
 #include "game/Screens.h"
 #include "game/gui/FocusHolder.h"
 #include "game/tables/CfgXML.h"
@@ -51,12 +52,7 @@ class UtilsExtension;
 class GameContext : public FocusHolder, public Tables, public Art, public Loadout {
 public:
     // The platform services the save and the game-server client stand on.
-    // Without a store and analytics the context has no save, login or stamina counter.
-    struct Services {
-        engine::KeyValueStore* store = nullptr;
-        engine::Analytics* analytics = nullptr;
-        engine::UtilsExtension* native = nullptr;  // the device id of the login
-    };
+    using Services = PlatformServices;
 
     // The full start-up, once the "menu" and "common" packs have loaded.
     GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack,
