@@ -1,7 +1,5 @@
 #include "game/GameContext.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/App.h"
@@ -38,8 +36,6 @@ int& GameContext::exitCounter = Main::process.exitCounter;
 
 namespace {
 
-std::string cfgName(const std::string& file) { return "cfg/" + file; }
-
 // Adds "pack/prefix" to the manifest; a unit or skill without art adds nothing
 // (an empty prefix would take the whole pack).
 void addArt(engine::Manifest& manifest, const std::string& pack, const std::string& prefix) {
@@ -75,8 +71,7 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     director = director_;
     loadFonts();
     // Tables and name lists.
-    const std::shared_ptr<engine::AssetPack> common = commonPack;
-    loadTables([common](const std::string& file) { return common->getFile(cfgName(file)); });
+    loadTables(*commonPack);
 
     // The save; while it loads it fills the equipped items.
     const bool withSave = services.store && services.analytics;
@@ -129,20 +124,13 @@ std::unique_ptr<GameContext> GameContext::tablesOnly(std::shared_ptr<engine::Ass
     if (!commonPack) throw std::invalid_argument("GameContext::tablesOnly: no common pack");
     std::unique_ptr<GameContext> ctx(new GameContext(TablesOnly{}));
     ctx->commonPack = commonPack;
-    ctx->loadTables([commonPack](const std::string& file) { return commonPack->getFile(cfgName(file)); });
+    ctx->loadTables(*commonPack);
     return ctx;
 }
 
 std::unique_ptr<GameContext> GameContext::tablesOnly(const std::string& cfgFolder) {
     std::unique_ptr<GameContext> ctx(new GameContext(TablesOnly{}));
-    ctx->loadTables([&cfgFolder](const std::string& file) {
-        const std::string path = cfgFolder + "/" + file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read table " + path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    });
+    ctx->loadTables(cfgFolder);
     return ctx;
 }
 
