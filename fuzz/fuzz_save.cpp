@@ -66,8 +66,8 @@ void fill(RawStore& store, std::string_view input) {
     }
 }
 
-// What the load promises whatever the store held.
-void checkPlayable(const SaveData& s) {
+// What the load promises whatever the store held, in the save and in the loadout it filled.
+void checkPlayable(const SaveData& s, const Loadout& carried) {
     const SaveVo& d = s.data;
     if (d.gateList.size() != SaveVo::kGateCount) fault("gate list length", std::to_string(d.gateList.size()));
     for (int g : d.gateList)
@@ -86,7 +86,7 @@ void checkPlayable(const SaveData& s) {
         d.skillList.size() != SaveData::skillIDs.size() ||
         d.equipmentList.size() != SaveData::equipmentIDs.size())
         fault("item list length", "");
-    if (!s.ctx.heroVo) fault("no hero value object", d.heroId);
+    if (!carried.heroVo) fault("no hero value object", d.heroId);
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::RecordingAnalytics analytics;
 
     const std::string loaded = [&] {
-        SaveData save(*w.ctx, store, analytics, nullptr);
-        checkPlayable(save);
+        SaveData save(*w.ctx, *w.ctx, store, analytics, nullptr);
+        checkPlayable(save, *w.ctx);
         (void)save.snapshot();
         save.save();
         // A few of the game's own changes over what was loaded.
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)save.unlockEquipment("w002", 0, 0);
         (void)save.upgradeEquipmentLevel(save.get_equipment1ID(), 0, 0);
         (void)save.set_heroLevel(save.get_heroLevel() + 1);
-        checkPlayable(save);
+        checkPlayable(save, *w.ctx);
         save.save();
         return save.snapshot();
     }();
@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was saved loads back as the same save.
     RawStore again;
     for (const auto& [key, text] : store.committed) again.put(key, text);
-    SaveData reloaded(*w.ctx, again, analytics, nullptr);
-    checkPlayable(reloaded);
+    SaveData reloaded(*w.ctx, *w.ctx, again, analytics, nullptr);
+    checkPlayable(reloaded, *w.ctx);
     // The snapshot reads the model, which takes the loaded currencies at the first save.
     reloaded.save();
     if (reloaded.snapshot() != loaded)

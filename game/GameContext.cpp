@@ -1,7 +1,5 @@
 #include "game/GameContext.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/App.h"
@@ -38,8 +36,6 @@ int& GameContext::exitCounter = Main::process.exitCounter;
 
 namespace {
 
-std::string cfgName(const std::string& file) { return "cfg/" + file; }
-
 // Adds "pack/prefix" to the manifest; a unit or skill without art adds nothing
 // (an empty prefix would take the whole pack).
 void addArt(engine::Manifest& manifest, const std::string& pack, const std::string& prefix) {
@@ -68,15 +64,14 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     Prompt::init(this, this);
     if (director_ && director_->owner()) {
         Prompt::attachTo(*director_->owner());
-    } else if (engine::App::exists()) {
-        Prompt::attachTo(engine::App::instance().root());
+    } else if (engine::App* app = Main::app()) {
+        Prompt::attachTo(app->root());
     }
 
     director = director_;
     loadFonts();
     // Tables and name lists.
-    const std::shared_ptr<engine::AssetPack> common = commonPack;
-    loadTables([common](const std::string& file) { return common->getFile(cfgName(file)); });
+    loadTables(*commonPack);
 
     // The save; while it loads it fills the equipped items.
     const bool withSave = services.store && services.analytics;
@@ -85,19 +80,20 @@ GameContext::GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::share
     if (withSave) {
         engine::UtilsExtension* native = services.native;
         http.attach(services.store, [native] { return native ? native->deviceId() : std::string(); });
-        saveData = std::make_shared<SaveData>(*this, *services.store, *services.analytics, &http);
+        saveData = std::make_shared<SaveData>(*this, *this, *services.store, *services.analytics, &http);
     }
     // The tutorial controller, at the saved step.
-    _tsc = std::make_shared<TutorialStepsController>(*this);
+    _tsc = std::make_shared<TutorialStepsController>(*this, saveData);
     // Game-server login; once it has answered, one sync (its reply is not used).
     if (withSave) {
         http.init();
         http.onInit.connect(scope_, [this, &http] { http.syncData(scope_, [](const std::string&) {}); });
     }
     // The B key acts as Back for whatever listens to Back.
-    if (engine::App::exists()) {
-        bKeyConnection_ = engine::App::instance().keyboard().down.connect([](const std::string& key) {
-            if (key == "B") engine::App::instance().keyboard().emitBack();
+    if (engine::App* app = Main::app()) {
+        engine::Keyboard& keys = app->keyboard();
+        bKeyConnection_ = keys.down.connect([&keys](const std::string& key) {
+            if (key == "B") keys.emitBack();
         });
     }
     // The stamina counter: interval and step from settings 013 and 014.
@@ -128,20 +124,13 @@ std::unique_ptr<GameContext> GameContext::tablesOnly(std::shared_ptr<engine::Ass
     if (!commonPack) throw std::invalid_argument("GameContext::tablesOnly: no common pack");
     std::unique_ptr<GameContext> ctx(new GameContext(TablesOnly{}));
     ctx->commonPack = commonPack;
-    ctx->loadTables([commonPack](const std::string& file) { return commonPack->getFile(cfgName(file)); });
+    ctx->loadTables(*commonPack);
     return ctx;
 }
 
 std::unique_ptr<GameContext> GameContext::tablesOnly(const std::string& cfgFolder) {
     std::unique_ptr<GameContext> ctx(new GameContext(TablesOnly{}));
-    ctx->loadTables([&cfgFolder](const std::string& file) {
-        const std::string path = cfgFolder + "/" + file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read table " + path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    });
+    ctx->loadTables(cfgFolder);
     return ctx;
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "engine/core/Scope.h"
 #include "engine/core/Signal.h"
@@ -14,49 +10,30 @@
 #include "engine/services/Playback.h"
 #include "game/Art.h"
 #include "game/Loadout.h"
+#include "game/PlatformServices.h"
 #include "game/Screens.h"
 #include "game/gui/FocusHolder.h"
-#include "game/tables/CfgXML.h"
 #include "game/tables/Tables.h"
 
 namespace engine {
+class Analytics;
 class AssetPack;
-class BitmapFont;
-class Component;
 class Director;
-class Entity;
 }  // namespace engine
-
-class MovieFactory;
-class SheetSprite;
+class PowerCounter;
 class SaveData;
 class TutorialStepsController;
-class PowerCounter;
-class ObjectVo;
-class WeaponVo;
-class SkillVo;
-class UnlockVo;
-class TollgateVo;
-namespace engine {
-class KeyValueStore;
-class Analytics;
-class UtilsExtension;
-}  // namespace engine
 
-// The one context of the game: the tables and their lookups (Tables), the
-// current scene pack and the common pack with their sheets and the bitmap
-// fonts (Art), the save, the tutorial and the stamina counter, the equipped items and the
-// gate being played (Loadout), and the screens (Screens). Every screen and battle object
-// is handed it.
+// The one context of the game, an aggregate of its parts: the tables and
+// their lookups (Tables), the current scene pack and the common pack with
+// their sheets and the bitmap fonts (Art), the equipped items and the gate
+// being played (Loadout), the screens (Screens), and beside them the save,
+// the tutorial and the stamina counter. Every screen is handed it; a piece
+// that needs only a part or two (a button, a row, a unit) is handed those.
 class GameContext : public FocusHolder, public Tables, public Art, public Loadout {
 public:
     // The platform services the save and the game-server client stand on.
-    // Without a store and analytics the context has no save, login or stamina counter.
-    struct Services {
-        engine::KeyValueStore* store = nullptr;
-        engine::Analytics* analytics = nullptr;
-        engine::UtilsExtension* native = nullptr;  // the device id of the login
-    };
+    using Services = PlatformServices;
 
     // The full start-up, once the "menu" and "common" packs have loaded.
     GameContext(std::shared_ptr<engine::AssetPack> menuPack, std::shared_ptr<engine::AssetPack> commonPack,

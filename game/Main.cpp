@@ -14,6 +14,7 @@
 #include "engine/services/Loader.h"
 #include "engine/services/Md5.h"
 #include "engine/services/Manifest.h"
+#include "game/GameContext.h"
 #include "game/HttpSystem.h"
 #include "game/ProcessState.h"
 #include "game/SaveData.h"
@@ -36,18 +37,22 @@ namespace {
 
 constexpr int kStageW = 960, kStageH = 540;
 
-GameContext::Services& services() { return Main::process.services; }
+PlatformServices& services() { return Main::process.services; }
 std::unique_ptr<GameContext>& context_() { return Main::process.context; }
 
 }  // namespace
 
+engine::App* Main::app() { return engine::App::exists() ? &engine::App::instance() : nullptr; }
+
+engine::App& Main::runningApp() { return engine::App::instance(); }
+
 GameContext* Main::context() { return context_().get(); }
 
-void Main::setServices(GameContext::Services s) { services() = s; }
+void Main::setServices(PlatformServices s) { services() = s; }
 
 GameContext& Main::makeContext(std::shared_ptr<engine::AssetPack> menuPack,
                                std::shared_ptr<engine::AssetPack> commonPack, engine::Director* dir,
-                               GameContext::Services s) {
+                               PlatformServices s) {
     std::unique_ptr<GameContext>& context = context_();
     if (context) throw std::logic_error("the game context is made once");
     context = std::make_unique<GameContext>(std::move(menuPack), std::move(commonPack), dir, s);
@@ -97,7 +102,7 @@ void Main::main() {
 
     director = &root.add<engine::Director>();
 
-    const GameContext::Services platform = services();
+    const PlatformServices platform = services();
     if (engine::Analytics* analytics = platform.analytics) {
         analytics->configure(90, true, "0.9.2");
         const std::string appId = NativeUtils::getAppID().value_or("");

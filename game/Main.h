@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "game/GameContext.h"
+#include "game/PlatformServices.h"
 
 namespace engine {
+class App;
 class AssetPack;
 class Director;
 class Entity;
 }  // namespace engine
+class GameContext;
 class Stats;
 struct ProcessState;
 
@@ -21,7 +23,7 @@ public:
     Main() = delete;
 
     // The platform services the game is built on; set before main.
-    static void setServices(GameContext::Services services);
+    static void setServices(PlatformServices services);
 
     // Once, before the first frame; needs a running App.
     static void main();
@@ -41,12 +43,18 @@ public:
     // The loaded "bootstrap" pack (null until it has loaded).
     static std::shared_ptr<engine::AssetPack>& bootstrap;
 
+    // The running app (root, keys, timers, random source, renderer, clock):
+    // the one way the game reaches it. Null when none runs (tools, some tests).
+    static engine::App* app();
+    // The same where one must run; throws std::logic_error when none does.
+    static engine::App& runningApp();
+
     // The one context of the game, once the preload screen has made it; null before.
     static GameContext* context();
     // Builds the one context with every screen registered (the preload screen, once).
     static GameContext& makeContext(std::shared_ptr<engine::AssetPack> menuPack,
                                     std::shared_ptr<engine::AssetPack> commonPack, engine::Director* director,
-                                    GameContext::Services services);
+                                    PlatformServices services);
     // Drops the context before the services it stands on go (end of the process, tests).
     static void releaseContext();
 

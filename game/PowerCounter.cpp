@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 
 PowerCounter::PowerCounter(SaveData& save, int intervalSeconds, int step)
@@ -15,7 +16,7 @@ PowerCounter::PowerCounter(SaveData& save, int intervalSeconds, int step)
         return;
     }
     catchUp();
-    if (engine::App::exists()) engine::App::instance().timers().every(scope_, 1000, [this] { tick(); });
+    if (engine::App* app = Main::app()) app->timers().every(scope_, 1000, [this] { tick(); });
 }
 
 void PowerCounter::catchUp() {

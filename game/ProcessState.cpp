@@ -1,8 +1,10 @@
 #include "game/ProcessState.h"
 
 #include "engine/core/Entity.h"
+#include "engine/render/BitmapFont.h"
 #include "engine/services/AssetPack.h"
 #include "engine/services/UtilsExtension.h"
+#include "game/GameContext.h"
 #include "game/HttpSystem.h"
 #include "game/movie/SheetSprite.h"
 #include "game/util/Stats.h"

@@ -3,16 +3,19 @@
 #include <memory>
 
 #include "engine/services/Audio.h"
-#include "game/Art.h"
-#include "game/GameContext.h"
+#include "game/PlatformServices.h"
 #include "game/scene/Prompt.h"
 #include "game/util/NativeUtils.h"
 
 namespace engine {
 class AssetPack;
+class BitmapFont;
 class Director;
 class Entity;
 }  // namespace engine
+class Art;
+class FocusHolder;
+class GameContext;
 class HttpSystem;
 class SheetSprite;
 class Stats;
@@ -32,18 +35,18 @@ struct ProcessState {
     engine::Director* director = nullptr;
     engine::Entity* placeholder = nullptr;
     std::shared_ptr<engine::AssetPack> bootstrap;  // the loaded "bootstrap" pack
-    GameContext::Services services;                // the platform, set before main
+    PlatformServices services;                     // the platform, set before main
 
     // --- the one context and what every context shares ---
     std::unique_ptr<GameContext> context;
     std::shared_ptr<SheetSprite> commonUIAsset;
-    Art::Font buttonFont;
+    std::shared_ptr<engine::BitmapFont> buttonFont;
     // The home screen's exit window: open after the first Back.
     bool isExitGamePanelOpen = false;
     int exitCounter = 0;
 
     // --- the toast and dialog layer ---
-    GameContext* promptContext = nullptr;
+    const Art* promptContext = nullptr;
     FocusHolder* promptFocusHolder = nullptr;
     bool isPanelOpen = false;
     Prompt::Layer prompt;

@@ -10,9 +10,11 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Json.h"
 #include "engine/services/KeyValueStore.h"
-#include "game/GameContext.h"
 #include "game/HttpSystem.h"
+#include "game/Loadout.h"
+#include "game/Main.h"
 #include "game/SoundManager.h"
+#include "game/tables/Tables.h"
 #include "game/util/Utils.h"
 #include "game/vo/ObjectVo.h"
 #include "game/vo/SkillVo.h"
@@ -113,7 +115,7 @@ std::string numberJson(double v) { return engine::Json::write(engine::Json::numb
 }  // namespace
 
 double SaveData::nowMs() {
-    if (engine::App::exists()) return engine::App::instance().clock().nowMs();
+    if (const engine::App* app = Main::app()) return app->clock().nowMs();
     using namespace std::chrono;
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
@@ -137,12 +139,12 @@ void tryStore(engine::Scope& owner, engine::KeyValueStore& store, double waitedM
             " ms; the game waits for it rather than start a new save over the one it cannot read");
         if (stillLocked) stillLocked();
     }
-    if (!engine::App::exists()) return;
+    engine::App* app = Main::app();
+    if (!app) return;
     // Wall clock, owned by the waiting screen.
-    engine::App::instance().timers().after(owner, every,
-                                           [&owner, &store, waitedMs, every, ready, stillLocked] {
-                                               tryStore(owner, store, waitedMs + every, ready, stillLocked);
-                                           });
+    app->timers().after(owner, every, [&owner, &store, waitedMs, every, ready, stillLocked] {
+        tryStore(owner, store, waitedMs + every, ready, stillLocked);
+    });
 }
 
 }  // namespace
@@ -152,8 +154,9 @@ void SaveData::waitForStore(engine::Scope& owner, engine::KeyValueStore& store, 
     tryStore(owner, store, 0, std::move(ready), std::move(stillLocked));
 }
 
-SaveData::SaveData(GameContext& c, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http)
-    : ctx(c), store_(store), analytics_(analytics), http_(http) {
+SaveData::SaveData(const Tables& tables, Loadout& loadout, engine::KeyValueStore& store, engine::Analytics& analytics,
+                   HttpSystem* http)
+    : tables_(tables), loadout_(loadout), store_(store), analytics_(analytics), http_(http) {
     bSaveLock = true;
     set_soldierList(data.soldierList);
     set_skillList(data.skillList);
@@ -263,7 +266,7 @@ void SaveData::setLocalData() {
 int SaveData::expCapacity(int level) const {
     long long total = 0;
     for (int l = std::max(1, level); l <= kMaxHeroLevel; ++l) {
-        const std::shared_ptr<ObjectVo> vo = ctx.getObjectData("hero", data.heroId, l);
+        const std::shared_ptr<ObjectVo> vo = tables_.getObjectData("hero", data.heroId, l);
         const double need = vo ? vo->needExp : 0;
         if (need >= 1 && need < std::numeric_limits<int>::max()) total += static_cast<long long>(need);
     }
@@ -408,10 +411,11 @@ void SaveData::commit() {
 }
 
 void SaveData::scheduleRetry() {
-    if (retryScheduled_ || !engine::App::exists()) return;
+    engine::App* app = Main::app();
+    if (retryScheduled_ || !app) return;
     retryScheduled_ = true;
     // Wall clock, owned by the save: one try a second, never a wait inside a frame.
-    engine::App::instance().timers().after(scope_, kRetryMs, [this] {
+    app->timers().after(scope_, kRetryMs, [this] {
         retryScheduled_ = false;
         if (unsaved_ && batchDepth_ == 0) commit();
     });
@@ -432,13 +436,12 @@ int SaveData::levelIn(const std::map<std::string, int>& levels, const std::strin
 
 std::string SaveData::setSoldierSlot(int slot, const std::optional<std::string>& id) {
     std::string& field = slot == 1 ? data.soldier1ID : data.soldier2ID;
-    auto& vo = slot == 1 ? ctx.soldier1Vo : ctx.soldier2Vo;
     if (!id || *id == "-1") {
         field = "-1";
-        vo = nullptr;
+        loadout_.equipSoldier(slot, nullptr);
     } else {
         field = *id;
-        vo = ctx.getObjectData("soldier", *id, levelIn(soldierLevel, *id));
+        loadout_.equipSoldier(slot, tables_.getObjectData("soldier", *id, levelIn(soldierLevel, *id)));
     }
     save();
     return field;
@@ -446,13 +449,12 @@ std::string SaveData::setSoldierSlot(int slot, const std::optional<std::string>&
 
 std::string SaveData::setSkillSlot(int slot, const std::optional<std::string>& id) {
     std::string& field = slot == 1 ? data.skill1ID : data.skill2ID;
-    auto& vo = slot == 1 ? ctx.skill1Vo : ctx.skill2Vo;
     if (!id || *id == "-1") {
         field = "-1";
-        vo = nullptr;
+        loadout_.equipSkill(slot, nullptr);
     } else {
         field = *id;
-        vo = ctx.getSkillData(*id, levelIn(skillLevel, *id));
+        loadout_.equipSkill(slot, tables_.getSkillData(*id, levelIn(skillLevel, *id)));
     }
     save();
     return field;
@@ -464,13 +466,13 @@ std::string SaveData::set_skill1ID(const std::optional<std::string>& id) { retur
 std::string SaveData::set_skill2ID(const std::optional<std::string>& id) { return setSkillSlot(2, id); }
 
 void SaveData::rebuildHero() {
-    ctx.heroVo = ctx.getObjectData("hero", data.heroId, data.heroLevel);
-    ctx.skill3Vo = ctx.getSkillData(ultimateOf(data.heroId), data.heroLevel);
+    loadout_.equipHero(tables_.getObjectData("hero", data.heroId, data.heroLevel),
+                       tables_.getSkillData(ultimateOf(data.heroId), data.heroLevel));
 }
 
 void SaveData::rebuildWeapon() {
-    ctx.weaponVo = std::dynamic_pointer_cast<WeaponVo>(
-        ctx.getObjectData("weapon", data.equipment1ID, levelIn(equipmentLevel, data.equipment1ID)));
+    loadout_.equipWeapon(std::dynamic_pointer_cast<WeaponVo>(
+        tables_.getObjectData("weapon", data.equipment1ID, levelIn(equipmentLevel, data.equipment1ID))));
 }
 
 std::string SaveData::set_heroId(const std::string& id) {
@@ -635,12 +637,12 @@ bool SaveData::upgrade(Kind kind, const std::string& id, int coinCost, int jadeC
     levelsOf(kind)[id] = it->level;
     switch (kind) {
         case Kind::Soldier:
-            if (data.soldier1ID == id) ctx.soldier1Vo = ctx.getObjectData("soldier", id, it->level);
-            else if (data.soldier2ID == id) ctx.soldier2Vo = ctx.getObjectData("soldier", id, it->level);
+            if (data.soldier1ID == id) loadout_.equipSoldier(1, tables_.getObjectData("soldier", id, it->level));
+            else if (data.soldier2ID == id) loadout_.equipSoldier(2, tables_.getObjectData("soldier", id, it->level));
             break;
         case Kind::Skill:
-            if (data.skill1ID == id) ctx.skill1Vo = ctx.getSkillData(id, it->level);
-            else if (data.skill2ID == id) ctx.skill2Vo = ctx.getSkillData(id, it->level);
+            if (data.skill1ID == id) loadout_.equipSkill(1, tables_.getSkillData(id, it->level));
+            else if (data.skill2ID == id) loadout_.equipSkill(2, tables_.getSkillData(id, it->level));
             break;
         case Kind::Equipment:
             if (data.equipment1ID == id) rebuildWeapon();

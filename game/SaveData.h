@@ -18,8 +18,9 @@ class Analytics;
 class KeyValueStore;
 }  // namespace engine
 
-class GameContext;
 class HttpSystem;
+class Tables;
+struct Loadout;
 
 // The player's save: the model, the observable currencies and stamina, the
 // level and lock maps of the items, the stamina clock; loaded once from the
@@ -48,9 +49,10 @@ public:
     // How long a save the store refused waits before it is tried again.
     static constexpr double kRetryMs = 1000;
 
-    // Loads the store; the context gets the equipped value objects. With no
-    // client nothing is uploaded.
-    SaveData(GameContext& ctx, engine::KeyValueStore& store, engine::Analytics& analytics, HttpSystem* http);
+    // Loads the store; the loadout gets the equipped value objects, read from
+    // the tables, now and on every change. With no client nothing is uploaded.
+    SaveData(const Tables& tables, Loadout& loadout, engine::KeyValueStore& store, engine::Analytics& analytics,
+             HttpSystem* http);
     // A save the store still refused gets a last try.
     ~SaveData();
     SaveData(const SaveData&) = delete;
@@ -157,7 +159,6 @@ public:
     // Takes stamina; false (nothing changed) when there is not enough.
     bool costPower(double n);
 
-    GameContext& ctx;
     SaveVo data;
     engine::AnimValue coin;
     engine::AnimValue goldIngot;
@@ -213,6 +214,8 @@ private:
     void commit();
     void scheduleRetry();
 
+    const Tables& tables_;
+    Loadout& loadout_;
     engine::KeyValueStore& store_;
     engine::Analytics& analytics_;
     HttpSystem* http_;

@@ -13,6 +13,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/AssetPack.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/TutorialStepsController.h"
 #include "game/gui/KeyboardButtonGroup.h"
 #include "game/movie/MovieFactory.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr double kFadeSeconds = 0.3;
 
 engine::Keyboard* keyboard() {
-    return engine::App::exists() ? &engine::App::instance().keyboard() : nullptr;
+    return Main::app() ? &Main::app()->keyboard() : nullptr;
 }
 
 std::unique_ptr<engine::Component> makeStart(GameContext& c) {
@@ -87,7 +88,7 @@ void Screens::showPreload(engine::Director& director, const std::function<void(e
     auto scene = std::make_unique<engine::Entity>(preload.name);
     if (preload.menuScale) scene->add<engine::Sprite>().setScale(0.75);
     fill(*scene);
-    engine::App::instance().screenShown(scene->name);
+    Main::runningApp().screenShown(scene->name);
     director.unwindToScene(std::move(scene));
 }
 
@@ -106,7 +107,7 @@ const Screens::Maker* Screens::maker(const std::string& name) const {
 
 void Screens::show(std::unique_ptr<engine::Entity> scene, bool animate) {
     if (!ctx_.director) throw std::logic_error("GameContext: no director to show " + scene->name);
-    engine::App::instance().screenShown(scene->name);
+    Main::runningApp().screenShown(scene->name);
     if (animate) {
         ctx_.director->unwindToScene(std::move(scene),
                                      engine::Director::Fade{kFadeSeconds, engine::ease::quadOut});

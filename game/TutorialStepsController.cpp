@@ -11,7 +11,8 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
-#include "game/GameContext.h"
+#include "game/Art.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/display/ScaleImage.h"
 #include "game/movie/SheetSprite.h"
@@ -30,15 +31,17 @@ constexpr double kStageW = 960, kStageH = 540, kMenuScale = 0.75, kMargin = 8;
 // The scale at which a parent's coordinates reach the stage (the root's is the window's letterbox).
 double worldScale(engine::Entity& e) {
     double s = 1;
-    const engine::Entity* root = engine::App::exists() ? &engine::App::instance().root() : nullptr;
+    engine::App* app = Main::app();
+    const engine::Entity* root = app ? &app->root() : nullptr;
     for (engine::Entity* p = &e; p && p != root; p = p->parent())
         if (engine::Sprite* sp = p->sprite()) s *= sp->scaleX.get();
     return s;
 }
 }  // namespace
 
-TutorialStepsController::TutorialStepsController(GameContext& ctx) : ctx_(ctx) {
-    const int saved = ctx_.saveData ? ctx_.saveData->get_curTutStep() : 0;
+TutorialStepsController::TutorialStepsController(const Art& art, const std::shared_ptr<SaveData>& save)
+    : art_(art), save_(save) {
+    const int saved = save_ ? save_->get_curTutStep() : 0;
     // A step outside the table would swallow Back everywhere and match no screen.
     currentStep = std::clamp(saved, 0, kEND2);
     jumpThisTut = currentStep == kEND2;
@@ -54,10 +57,10 @@ std::string TutorialStepsController::getCurrentStepDesc() const {
 
 void TutorialStepsController::setStep(int n) {
     currentStep = std::clamp(n, 0, kEND2);
-    if (!ctx_.saveData) return;
-    const SaveData::Batch one = ctx_.saveData->batch();
-    ctx_.saveData->set_curTutStep(currentStep);
-    ctx_.saveData->save();
+    if (!save_) return;
+    const SaveData::Batch one = save_->batch();
+    save_->set_curTutStep(currentStep);
+    save_->save();
 }
 
 void TutorialStepsController::gotoToNextStep() {
@@ -78,8 +81,8 @@ void TutorialStepsController::gotoEND() { setStep(kEND2); }
 void TutorialStepsController::makeAvailable() {
     makeMask();
     // The arrow and the bubble need the common sheet and the font.
-    if (ctx_.commonPackAsset) makeArrow();
-    if (ctx_.commonPackAsset && ctx_.chineseDark) makeText();
+    if (art_.commonPackAsset) makeArrow();
+    if (art_.commonPackAsset && art_.chineseDark) makeText();
 }
 
 void TutorialStepsController::makeMask() {
@@ -109,12 +112,12 @@ void TutorialStepsController::makeMask() {
 }
 
 void TutorialStepsController::makeArrow() {
-    if (!ctx_.commonPackAsset) throw std::runtime_error("tutorial arrow: the common sheet is not loaded");
+    if (!art_.commonPackAsset) throw std::runtime_error("tutorial arrow: the common sheet is not loaded");
     auto e = std::make_unique<engine::Entity>("tutArrow");
     e->add<engine::Sprite>();
     e->add<engine::Script>();
     auto& picture = e->addChild("arrowSprite");
-    std::unique_ptr<TextureImage> image = ctx_.commonPackAsset->getImage("tut/arrow1");
+    std::unique_ptr<TextureImage> image = art_.commonPackAsset->getImage("tut/arrow1");
     arrowSprite = image.get();
     picture.add(std::move(image));
     arrow_.entity = e->handle();
@@ -123,16 +126,16 @@ void TutorialStepsController::makeArrow() {
 }
 
 void TutorialStepsController::makeText() {
-    if (!ctx_.commonPackAsset) throw std::runtime_error("tutorial bubble: the common sheet is not loaded");
-    if (!ctx_.chineseDark) throw std::runtime_error("tutorial bubble: the font chineseDark is not loaded");
+    if (!art_.commonPackAsset) throw std::runtime_error("tutorial bubble: the common sheet is not loaded");
+    if (!art_.chineseDark) throw std::runtime_error("tutorial bubble: the font chineseDark is not loaded");
     auto e = std::make_unique<engine::Entity>("tutText");
     e->add<engine::Sprite>();
-    auto& panel = e->addChild("duihuabg").add<ScaleImage>(ctx_.commonPackAsset->getTexture("ui/scaleBG"),
+    auto& panel = e->addChild("duihuabg").add<ScaleImage>(art_.commonPackAsset->getTexture("ui/scaleBG"),
                                                           engine::Rect{60, 46, 15, 16});
     panel.setSize(595, 118);
     panel.setXY(120, 422);
     duihuabg = &panel;
-    auto& text = e->addChild("textSprite").add<engine::TextSprite>(ctx_.chineseDark);
+    auto& text = e->addChild("textSprite").add<engine::TextSprite>(art_.chineseDark);
     text.setXY(480, 405);
     textSprite = &text;
     text_.entity = e->handle();

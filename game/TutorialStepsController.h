@@ -13,7 +13,8 @@ namespace engine {
 class FillSprite;
 class TextSprite;
 }  // namespace engine
-class GameContext;
+class Art;
+class SaveData;
 class ScaleImage;
 class TextureImage;
 
@@ -26,8 +27,10 @@ public:
     static constexpr int kEND2 = 13;
     static const std::vector<std::string> tutStepStringTable;
 
-    // Reads the saved step; a tutorial that was over at start is skipped for the whole run.
-    explicit TutorialStepsController(GameContext& ctx);
+    // Reads the saved step; a tutorial that was over at start is skipped for
+    // the whole run. The art gives the overlay's sheet and font; the save (the
+    // context's, null without one) keeps the step.
+    TutorialStepsController(const Art& art, const std::shared_ptr<SaveData>& save);
     ~TutorialStepsController();
     TutorialStepsController(const TutorialStepsController&) = delete;
     TutorialStepsController& operator=(const TutorialStepsController&) = delete;
@@ -96,7 +99,8 @@ private:
     static void detach(Piece& piece);
     static void dispose(Piece& piece);
 
-    GameContext& ctx_;
+    const Art& art_;
+    const std::shared_ptr<SaveData>& save_;
     Piece mask_, arrow_, text_;
     double holeX_ = 0, holeY_ = 0, holeW_ = 0, holeH_ = 0;  // the mask's clear rectangle
     std::shared_ptr<engine::Signal<>> maskPress_;

@@ -46,6 +46,8 @@ std::map<std::string, nlohmann::json> BalanceBot::newPlayer() {
 
 SaveData& BalanceBot::save() const { return game_.save(); }
 
+const Tables& BalanceBot::tables() const { return *game_.context(); }
+
 GameScene* BalanceBot::battle() const {
     engine::Entity* top = game_.topScene();
     return top ? top->get<GameScene>() : nullptr;
@@ -101,9 +103,9 @@ void BalanceBot::openNext(int gate) {
 
 void BalanceBot::carry(std::vector<std::string>& bought) {
     SaveData& s = save();
-    const GameContext& ctx = s.ctx;
+    const Tables& tables = this->tables();
     auto eligible = [&](const std::string& id) {
-        return LoadoutRules::eligible(ctx.getUnlockData(id).get(), s.get_curMap(), s.get_heroLevel());
+        return LoadoutRules::eligible(tables.getUnlockData(id).get(), s.get_curMap(), s.get_heroLevel());
     };
     // An empty slot takes its item once the item may be used; nothing is ever swapped out.
     auto fill = [&](const std::string& slot, const std::string& id, auto setter) {
@@ -120,7 +122,7 @@ void BalanceBot::carry(std::vector<std::string>& bought) {
 bool BalanceBot::tryUpgrade(Item item, const std::string& id, std::vector<std::string>& bought) {
     if (id == "-1") return false;
     SaveData& s = save();
-    const GameContext& ctx = s.ctx;
+    const Tables& tables = this->tables();
     const auto& levels = item == Item::Weapon ? s.equipmentLevel : item == Item::Soldier ? s.soldierLevel : s.skillLevel;
     const auto at = levels.find(id);
     const int level = at == levels.end() ? 1 : at->second;
@@ -128,11 +130,11 @@ bool BalanceBot::tryUpgrade(Item item, const std::string& id, std::vector<std::s
     double coin = -1, jade = -1;
     int need = -1;
     if (item == Item::Skill) {
-        const auto vo = ctx.getSkillData(id, level);
+        const auto vo = tables.getSkillData(id, level);
         if (!vo) return false;
         coin = vo->costCoin, jade = vo->costGold, need = vo->needlv;
     } else {
-        const auto vo = ctx.getObjectData(item == Item::Weapon ? "weapon" : "soldier", id, level);
+        const auto vo = tables.getObjectData(item == Item::Weapon ? "weapon" : "soldier", id, level);
         if (!vo) return false;
         coin = vo->costCoin, jade = vo->costGold;
         need = item == Item::Soldier ? vo->needGate : vo->needLvl;
@@ -152,13 +154,13 @@ bool BalanceBot::tryUpgrade(Item item, const std::string& id, std::vector<std::s
 std::vector<std::string> BalanceBot::shop() {
     std::vector<std::string> bought;
     SaveData& s = save();
-    const GameContext& ctx = s.ctx;
+    const Tables& tables = this->tables();
     // Stamina is topped up between gates: the run is about strength, not waiting.
     s.power.set(SaveData::kMaxPower);
     s.save();
     // What a visit of the weapon screen stores: a weapon whose condition now holds may be forged.
     for (const std::string& id : SaveData::equipmentIDs) {
-        const bool ok = LoadoutRules::eligible(ctx.getUnlockData(id).get(), s.get_curMap(), s.get_heroLevel());
+        const bool ok = LoadoutRules::eligible(tables.getUnlockData(id).get(), s.get_curMap(), s.get_heroLevel());
         const auto visit = LoadoutRules::flagAfterVisit(LoadoutRules::Unlocks::Forgeable, s.equipmentUnlocked[id], ok);
         if (visit.store) s.set_equipmentUnlocked(id, visit.flag);
     }
@@ -171,7 +173,7 @@ std::vector<std::string> BalanceBot::shop() {
         for (auto i = static_cast<std::ptrdiff_t>(weapons.size()) - 1; i > equipped; --i) {
             const std::string& id = weapons[static_cast<std::size_t>(i)];
             if (s.equipmentUnlocked[id] != 0) continue;
-            const auto vo = std::dynamic_pointer_cast<WeaponVo>(ctx.getObjectData("weapon", id, s.equipmentLevel[id]));
+            const auto vo = std::dynamic_pointer_cast<WeaponVo>(tables.getObjectData("weapon", id, s.equipmentLevel[id]));
             if (!vo || !s.unlockEquipment(id, LoadoutRules::charge(vo->unlockCostCoin),
                                           LoadoutRules::charge(vo->unlockCostGold)))
                 continue;

@@ -34,6 +34,7 @@
 
 class GameScene;
 class SaveData;
+class Tables;
 
 class BalanceBot {
 public:
@@ -150,6 +151,8 @@ private:
         std::string tap;
     };
     SaveData& save() const;
+    // The lookups the shop and the loadout choices read.
+    const Tables& tables() const;
     GameScene* battle() const;
     bool waitFor(const std::string& screen, int frames);
     Intent decide(GameScene& scene);

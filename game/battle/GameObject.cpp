@@ -7,7 +7,8 @@
 #include "engine/core/Script.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
-#include "game/GameContext.h"
+#include "game/Art.h"
+#include "game/Main.h"
 #include "game/SoundManager.h"
 #include "game/battle/BattleLog.h"
 #include "engine/core/Log.h"
@@ -227,9 +228,9 @@ engine::Script& GameObject::mcScript() {
 }
 
 void GameObject::floatNumber(double d, bool critical) {
-    if (!scene || !scene->context().heroLevelFont) return;
+    if (!scene || !scene->art().heroLevelFont) return;
     auto& e = owner()->addChild("number");
-    auto& text = e.add<engine::TextSprite>(scene->context().heroLevelFont,
+    auto& text = e.add<engine::TextSprite>(scene->art().heroLevelFont,
                                            "-" + std::to_string(static_cast<long>(std::lround(d))),
                                            engine::TextLayoutOptions{engine::TextAlign::Center});
     text.setXY(0, -100);
@@ -241,7 +242,7 @@ void GameObject::floatNumber(double d, bool critical) {
     }
     // Wall clock, owned by the number's own entity: the unit usually goes first.
     engine::Handle<engine::Entity> self = e.handle();
-    engine::App::instance().timers().after(e.scope(), 5000, [self] {
+    Main::runningApp().timers().after(e.scope(), 5000, [self] {
         if (engine::Entity* n = self.get()) n->dispose();
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/App.h"
+#include "game/Main.h"
 #include "game/SoundManager.h"
 #include "game/movie/MovieFactory.h"
 #include "game/movie/SheetSprite.h"
@@ -84,7 +85,7 @@ void Hero::attackSound() {
     SoundManager::playSound("sounds/heroattack");
     attackSoundLock = true;
     // Wall clock, owned by the hero.
-    engine::App::instance().timers().after(scope(), 1000, [this] { attackSoundLock = false; });
+    Main::runningApp().timers().after(scope(), 1000, [this] { attackSoundLock = false; });
 }
 
 void Hero::Play(const std::string& name, bool loop) {

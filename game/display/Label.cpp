@@ -5,6 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/render/SystemText.h"
 #include "engine/render/TextAlign.h"
+#include "game/Main.h"
 
 Label::~Label() = default;
 
@@ -36,7 +37,8 @@ void Label::set_autoSize(bool b) {
 
 void Label::RedrawText() {
     if (text.empty()) return;
-    if (!engine::App::exists()) throw std::runtime_error("label \"" + text + "\": drawing text needs a running app");
+    engine::App* app = Main::app();
+    if (!app) throw std::runtime_error("label \"" + text + "\": drawing text needs a running app");
     engine::TextFormat format;
     format.font = font;
     format.size = size;
@@ -61,7 +63,7 @@ void Label::RedrawText() {
     }
     txtWidth = out.width;
     txtHeight = out.height;
-    if (out.width > 0 && out.height > 0) texture = engine::App::instance().backend().createTexture(out);
+    if (out.width > 0 && out.height > 0) texture = app->backend().createTexture(out);
 }
 
 void Label::draw(engine::Graphics& g) {

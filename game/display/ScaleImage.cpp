@@ -6,6 +6,7 @@
 
 #include "engine/core/App.h"
 #include "engine/render/SubTexture.h"
+#include "game/Main.h"
 
 namespace {
 
@@ -116,9 +117,10 @@ ScaleImage& ScaleImage::setScaleXY(double sx, double sy) { return setSize(width.
 
 void ScaleImage::resizeImage(int w, int h) {
     if (w <= 0 || h <= 0) return;
-    if (!engine::App::exists()) throw std::runtime_error("nine-slice panel: rendering needs a running app");
+    engine::App* app = Main::app();
+    if (!app) throw std::runtime_error("nine-slice panel: rendering needs a running app");
     image.reset();
-    engine::Backend& backend = engine::App::instance().backend();
+    engine::Backend& backend = app->backend();
     auto out = backend.createTexture(w, h);
     const int W = texture()->width(), H = texture()->height();
     const int x = whole(scRect.x), y = whole(scRect.y);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/App.h"
+#include "game/Main.h"
 
 KeyboardButtonGroup::~KeyboardButtonGroup() { keyConnection.disconnect(); }
 
@@ -72,7 +73,7 @@ void KeyboardButtonGroup::active() {
     std::weak_ptr<KeyboardButtonGroup> weak = weak_from_this();
     std::weak_ptr<void> life = scope_.token();
     KeyboardButtonGroup* self = this;
-    keyConnection = engine::App::instance().keyboard().down.connect([weak, life, self](const std::string& key) {
+    keyConnection = Main::runningApp().keyboard().down.connect([weak, life, self](const std::string& key) {
         auto keep = weak.lock();
         if (life.expired()) return;
         self->onKeyDown(key);

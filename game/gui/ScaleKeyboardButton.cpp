@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/render/BitmapFont.h"
-#include "game/GameContext.h"
+#include "game/Art.h"
 #include "game/movie/SheetSprite.h"
 
 namespace {
@@ -11,9 +11,9 @@ namespace {
 std::size_t characters(const std::string& s) { return engine::decodeUtf8(s).size(); }
 
 KeyboardButton::Image commonImage(const std::string& key) {
-    if (!GameContext::commonUIAsset)
+    if (!Art::commonUIAsset)
         throw std::runtime_error("text button \"" + key + "\": the common sheet is not loaded");
-    return GameContext::commonUIAsset->getImage(key);
+    return Art::commonUIAsset->getImage(key);
 }
 
 }  // namespace
@@ -27,5 +27,5 @@ std::pair<std::string, std::string> ScaleKeyboardButton::backgroundFor(std::size
 ScaleKeyboardButton::ScaleKeyboardButton(const std::string& caption)
     : KeyboardButton(commonImage(backgroundFor(characters(caption)).first), caption,
                      commonImage(backgroundFor(characters(caption)).second), nullptr, nullptr,
-                     GameContext::buttonFont),
+                     Art::buttonFont),
       length(characters(caption)) {}

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/App.h"
+#include "game/Main.h"
 
 ItemSymbol::ItemSymbol(std::string key, std::shared_ptr<engine::Texture> tex, int x_, int y_, int w, int h,
                        bool turned)
@@ -50,8 +51,9 @@ void ItemSymbol::setOffset(int oX, int oY, int aX, int aY, int oW, int oH, doubl
 
 std::shared_ptr<engine::Texture> ItemSymbol::getSubTexture() {
     if (subTexture) return subTexture;
-    if (!engine::App::exists()) throw std::runtime_error("frame \"" + name + "\": textures need a running app");
-    engine::Backend& backend = engine::App::instance().backend();
+    engine::App* app = Main::app();
+    if (!app) throw std::runtime_error("frame \"" + name + "\": textures need a running app");
+    engine::Backend& backend = app->backend();
     // Whole pixels, truncated; a size no texture can have (a scale of 1e-300,
     // a frame of two billion pixels) is cut to the largest texture side.
     auto pixels = [](double v) { return std::isfinite(v) && v > 0 ? static_cast<int>(std::min(v, 16384.0)) : 0; };

@@ -14,6 +14,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/AssetPack.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
@@ -48,9 +49,15 @@ std::unique_ptr<engine::Entity> plainEntity(const std::string& name) {
 
 std::string stepName(GameContext& ctx) { return ctx._tsc ? ctx._tsc->getCurrentStepDesc() : ""; }
 
-engine::App* app() { return engine::App::exists() ? &engine::App::instance() : nullptr; }
+engine::App* app() { return Main::app(); }
 
 }  // namespace
+
+const Art& GameScene::art() const { return context_; }
+
+const Tables& GameScene::tables() const { return context_; }
+
+TutorialStepsController* GameScene::tutorial() const { return context_._tsc.get(); }
 
 GameScene::GameScene(GameContext& ctx)
     : outcome(ctx.curMapVo ? ctx.curMapVo->taskType : "", ctx.curMapVo ? ctx.curMapVo->param1 : "",

@@ -19,15 +19,18 @@ class AssetPack;
 class Entity;
 class Script;
 }  // namespace engine
+class Art;
 class BattleUI;
 class GameContext;
 class GameObject;
 class Hero;
 class MovieFactory;
 class SheetSprite;
+class Tables;
 class TalkUI;
 class TollgateObjVo;
 class TollgateVo;
+class TutorialStepsController;
 
 // The battle screen: the world's layers, the camera and its shake, the battle
 // clock, the living units, spawning, the time limit, win and loss, pausing and
@@ -78,6 +81,11 @@ public:
     BattleLog& log() { return *log_; }
     long frame() const { return frame_; }
     GameContext& context() { return context_; }
+    // The parts of the context the units use: fonts and sheets, lookups, and
+    // the tutorial (null without one).
+    const Art& art() const;
+    const Tables& tables() const;
+    TutorialStepsController* tutorial() const;
     double restrictionRate(const std::string& attacker, const std::string& target);
     // Takes every entry of the unit out of ObjectArr.
     void removeFromObjectArr(GameObject& unit);

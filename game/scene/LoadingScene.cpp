@@ -8,6 +8,7 @@
 #include "engine/services/AssetPack.h"
 #include "engine/services/Loader.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SoundManager.h"
 #include "game/display/Label.h"
 #include "game/movie/SheetSprite.h"
@@ -73,7 +74,7 @@ void LoadingScene::build() {
 
     centred(screen, sheet, "loadingFrame", kBarX, kBarY);
 
-    tipId_ = std::to_string(101 + engine::App::instance().random().nextInt(8));
+    tipId_ = std::to_string(101 + Main::runningApp().random().nextInt(8));
     engine::Entity& tip = screen.addChild("tip");
     auto& text = tip.add<engine::TextSprite>(ctx_.chinese1, ctx_.getPublicTipById(tipId_));
     text.centerAnchor();
@@ -103,7 +104,7 @@ void LoadingScene::setVisibleWidth(double w) {
 
 void LoadingScene::loadManifest(const engine::Manifest& manifest) {
     auto held = std::make_shared<engine::Manifest>(manifest);
-    engine::App::instance().timers().after(scope(), 100, [this, held] {
+    Main::runningApp().timers().after(scope(), 100, [this, held] {
         loading_ = true;
         engine::Loader(Utils::assetList().folder())
             .load(scope(), *held,

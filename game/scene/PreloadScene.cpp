@@ -8,6 +8,7 @@
 #include "engine/services/AssetPack.h"
 #include "engine/services/Loader.h"
 #include "engine/services/Manifest.h"
+#include "game/GameContext.h"
 #include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/display/Label.h"
@@ -30,7 +31,7 @@ engine::Entity& centred(engine::Entity& parent, const SheetSprite& sheet, const 
 }  // namespace
 
 PreloadScene::PreloadScene(std::shared_ptr<engine::AssetPack> bootstrap_, engine::Director* director_,
-                           GameContext::Services services)
+                           PlatformServices services)
     : bootstrap(std::move(bootstrap_)), director(director_), services_(services) {
     if (!bootstrap) throw std::invalid_argument("PreloadScene: no bootstrap pack");
     factory_ = std::make_shared<MovieFactory>(bootstrap);

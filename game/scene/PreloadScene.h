@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/GameContext.h"
+#include "game/PlatformServices.h"
 
 namespace engine {
 class AssetPack;
@@ -23,7 +23,7 @@ class PreloadScene : public engine::Component {
 public:
     // The services are handed on to the context it builds.
     PreloadScene(std::shared_ptr<engine::AssetPack> bootstrap, engine::Director* director,
-                 GameContext::Services services = {});
+                 PlatformServices services = {});
     ~PreloadScene() override;
 
     // Starts the preload sequence on the screen's entity.
@@ -50,7 +50,7 @@ private:
     // Says on screen that the store is locked by another program.
     void showStoreLocked();
 
-    GameContext::Services services_;
+    PlatformServices services_;
     std::shared_ptr<MovieFactory> factory_;
     std::unique_ptr<SheetSprite> sheet_;
     std::unique_ptr<engine::Entity> pendingLayer_;

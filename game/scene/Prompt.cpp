@@ -9,7 +9,7 @@
 #include "engine/core/PointerArea.h"
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
-#include "game/GameContext.h"
+#include "game/Art.h"
 #include "game/Main.h"
 #include "game/ProcessState.h"
 #include "game/component/ButtonChangeScale.h"
@@ -19,7 +19,7 @@
 #include "game/gui/ScaleKeyboardButton.h"
 #include "game/movie/SheetSprite.h"
 
-GameContext*& Prompt::_ctx = Main::process.promptContext;
+const Art*& Prompt::_ctx = Main::process.promptContext;
 FocusHolder*& Prompt::focusHolder = Main::process.promptFocusHolder;
 bool& Prompt::isPanelOpen = Main::process.isPanelOpen;
 
@@ -29,13 +29,13 @@ using DialogState = Prompt::Layer;
 
 DialogState& state() { return Main::process.prompt; }
 
-GameContext& context(const char* what) {
+const Art& context(const char* what) {
     if (!Prompt::_ctx) throw std::runtime_error(std::string("Prompt: ") + what + " before init");
     return *Prompt::_ctx;
 }
 
-SheetSprite& commonSheet(GameContext& ctx) {
-    SheetSprite* sheet = ctx.commonPackAsset ? ctx.commonPackAsset.get() : GameContext::commonUIAsset.get();
+SheetSprite& commonSheet(const Art& ctx) {
+    SheetSprite* sheet = ctx.commonPackAsset ? ctx.commonPackAsset.get() : Art::commonUIAsset.get();
     if (!sheet) throw std::runtime_error("Prompt: the common sheet is not loaded");
     return *sheet;
 }
@@ -61,7 +61,7 @@ void Prompt::attachTo(engine::Entity& parent) {
     if (s.detached) parent.addChild(std::move(s.detached));
 }
 
-void Prompt::init(GameContext* ctx, FocusHolder* holder) {
+void Prompt::init(const Art* ctx, FocusHolder* holder) {
     _ctx = ctx;
     focusHolder = holder;
 }
@@ -96,7 +96,7 @@ double Prompt::holdTime(const std::string& text) {
 }
 
 void Prompt::popup(const std::string& text, Font font, bool alternativeBackground) {
-    GameContext& ctx = context("popup");
+    const Art& ctx = context("popup");
     if (!font) font = ctx.chinese1;
     if (!font) throw std::runtime_error("Prompt: no font for the toast \"" + text + "\"");
     // The strips are dark: a text in the dark font goes on the dialog's parchment.
@@ -149,7 +149,7 @@ void Prompt::popupSprite(std::unique_ptr<engine::Entity> content, double holdSec
 void Prompt::popupPanel(const std::string& message, Callback onOk, Callback onCancel) {
     // Never two dialogs: the open one closes first and gives the focus back.
     if (isPanelOpen) closePanel();
-    GameContext& ctx = context("popupPanel");
+    const Art& ctx = context("popupPanel");
     if (!ctx.chineseDark) throw std::runtime_error("Prompt: no font for the dialog \"" + message + "\"");
     SheetSprite& sheet = commonSheet(ctx);
     DialogState& s = state();

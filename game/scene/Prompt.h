@@ -11,8 +11,8 @@ namespace engine {
 class BitmapFont;
 class Entity;
 }  // namespace engine
+class Art;
 class FocusHolder;
-class GameContext;
 class KeyboardButton;
 class KeyboardButtonGroup;
 
@@ -30,9 +30,9 @@ public:
     static Prompt& get_instance();
     // Hangs the layer's entity under parent (the root, after the director).
     static void attachTo(engine::Entity& parent);
-    // The context gives the fonts and the common sheet; the holder, when
-    // given, is the focus record the dialog borrows from.
-    static void init(GameContext* context, FocusHolder* holder = nullptr);
+    // The context's art gives the fonts and the common sheet; the holder,
+    // when given, is the focus record the dialog borrows from.
+    static void init(const Art* context, FocusHolder* holder = nullptr);
     // Forgets the layer and every static (between tests).
     static void reset();
 
@@ -58,7 +58,7 @@ public:
     static std::shared_ptr<KeyboardButtonGroup> dialogGroup();
 
     // The layer's state; it lives with the rest of the process's (ProcessState).
-    static GameContext*& _ctx;
+    static const Art*& _ctx;
     static FocusHolder*& focusHolder;
     static bool& isPanelOpen;
 

@@ -8,6 +8,7 @@
 #include "engine/render/FillSprite.h"
 #include "engine/services/AssetPack.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/display/Label.h"
@@ -52,7 +53,7 @@ StartScene::StartScene(GameContext& ctx, std::shared_ptr<engine::AssetPack> boot
     kbg = std::make_shared<KeyboardButtonGroup>();
     ctx_.keyboardControl(kbg);
 
-    engine::Keyboard& keys = engine::App::instance().keyboard();
+    engine::Keyboard& keys = Main::runningApp().keyboard();
     keyConnection_ = keys.down.connect(scope(), [this](const std::string&) {
         if (donghanmonianIfShow) onJixuButton();
     });
@@ -140,7 +141,7 @@ void StartScene::startOpening() {
     hint.setXY(kWidth - hint.naturalWidth(), kHeight - hint.naturalHeight());
 
     // Owned by the screen: none of them outlives it.
-    engine::Timers& timers = engine::App::instance().timers();
+    engine::Timers& timers = Main::runningApp().timers();
     timers.after(scope(), kCardFadeAt, [this] {
         if (step() == "DONGHANMONIAN") fadeOutCard();
     });
@@ -184,8 +185,8 @@ void StartScene::startComments() {
     pic.centerAnchor();
     pic.setXY(640, 360);
 
-    engine::Random& random = engine::App::instance().random();
-    engine::Timers& timers = engine::App::instance().timers();
+    engine::Random& random = Main::runningApp().random();
+    engine::Timers& timers = Main::runningApp().timers();
     for (const Comment& c : comments) {
         engine::Entity& e = layer.addChild("comment");
         auto& label = e.add<Label>();

@@ -1,6 +1,10 @@
 #include "game/tables/Tables.h"
 
+#include <fstream>
+#include <sstream>
 #include <utility>
+
+#include "engine/services/AssetPack.h"
 
 #include "game/util/Utils.h"
 #include "game/vo/BossVo.h"
@@ -37,6 +41,21 @@ void Tables::loadTables(const std::function<std::string(const std::string&)>& re
     if (!item) throw std::runtime_error("cfg/name.xml: no item element");
     lastNameArray = Utils::split(item->attribute("lastName").value_or(""));
     firstNameArray = Utils::split(item->attribute("firstName").value_or(""));
+}
+
+void Tables::loadTables(const engine::AssetPack& commonPack) {
+    loadTables([&commonPack](const std::string& file) { return commonPack.getFile(cfgName(file)); });
+}
+
+void Tables::loadTables(const std::string& cfgFolder) {
+    loadTables([&cfgFolder](const std::string& file) {
+        const std::string path = cfgFolder + "/" + file;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read table " + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    });
 }
 
 const CfgXML* Tables::getXML(const std::string& key) const {

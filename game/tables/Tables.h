@@ -10,6 +10,9 @@
 
 #include "game/tables/CfgXML.h"
 
+namespace engine {
+class AssetPack;
+}
 class ObjectVo;
 class SkillVo;
 class UnlockVo;
@@ -60,6 +63,11 @@ public:
 protected:
     // readCfg gives a cfg file's text by its name (e.g. "building.xml").
     void loadTables(const std::function<std::string(const std::string&)>& readCfg);
+    // The same from the pack's "cfg/" files.
+    void loadTables(const engine::AssetPack& commonPack);
+    // The same from FOLDER/<key>.xml and FOLDER/name.xml (a checked-out cfg
+    // folder); throws std::runtime_error naming a file it cannot read.
+    void loadTables(const std::string& cfgFolder);
     // The table under the key; throws std::invalid_argument when none is loaded.
     const CfgXML& table(const std::string& key) const;
     std::optional<CfgXML> firstRow(const std::string& key, const std::string& id) const;

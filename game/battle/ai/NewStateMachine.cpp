@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Entity.h"
-#include "game/GameContext.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/Hero.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/battle/Boss.h"
 #include "game/battle/ai/CoolDownTimer.h"
 #include "game/scene/GameScene.h"
+#include "game/tables/Tables.h"
 #include "game/util/Utils.h"
 #include "game/vo/BossVo.h"
 #include "game/vo/SkillVo.h"
@@ -74,13 +74,13 @@ void NewStateMachine::update() {
 
 void NewStateMachine::tutorialHook() {
     GameScene& scene = *_owner.scene;
-    GameContext& ctx = scene.context();
+    TutorialStepsController* tsc = scene.tutorial();
     GameObject* h = scene.mainRole.get();
-    if (!h || !ctx._tsc || !(std::abs(_owner.x.get() - h->x.get()) < 500)) return;
-    if (ctx._tsc->getCurrentStepDesc() != "LVBU_PREPARE" || !scene.tutorialMayPause()) return;
-    ctx._tsc->gotoToNextStep();
-    ctx._tsc->showMask(scene.owner(), 820, 410, 72, 80);
-    ctx._tsc->showText(scene.owner(), "攻击或被打时，都能积攒怒气，当怒气值满时，\n就能放大招了！", 10, 300);
+    if (!h || !tsc || !(std::abs(_owner.x.get() - h->x.get()) < 500)) return;
+    if (tsc->getCurrentStepDesc() != "LVBU_PREPARE" || !scene.tutorialMayPause()) return;
+    tsc->gotoToNextStep();
+    tsc->showMask(scene.owner(), 820, 410, 72, 80);
+    tsc->showText(scene.owner(), "攻击或被打时，都能积攒怒气，当怒气值满时，\n就能放大招了！", 10, 300);
     if (scene.ui) scene.ui->makeFullQi();
     scene.pauseGame(true);
 }
@@ -93,7 +93,7 @@ void NewStateMachine::castDrawn() {
     if (i >= _dazhaoList.size()) i = _dazhaoList.size() - 1;
     const std::string& id = _dazhaoList[i];
     if (id.empty()) return;
-    auto vo = _owner.scene->context().getSkillData(id, _owner.level);
+    auto vo = _owner.scene->tables().getSkillData(id, _owner.level);
     if (vo && enemyInRange()) _owner.castSpell(vo);
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Script.h"
-#include "game/GameContext.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/Boss.h"
 #include "game/battle/GameObject.h"
@@ -41,8 +40,8 @@ void UltimateSkill::castSpell() {
 }
 
 bool UltimateSkill::tutorialCast() const {
-    GameContext& ctx = scene->context();
-    return ctx._tsc && ctx._tsc->getCurrentStepDesc() == "YINGMING1";
+    const TutorialStepsController* tsc = scene->tutorial();
+    return tsc && tsc->getCurrentStepDesc() == "YINGMING1";
 }
 
 void UltimateSkill::faceTheGeneral(GameObject& u) {

@@ -12,6 +12,7 @@
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/ui/BattleUI.h"
@@ -44,7 +45,10 @@ engine::TextSprite& text(engine::Entity& parent, const std::string& name, const 
     return t;
 }
 
-engine::Timers* timers() { return engine::App::exists() ? &engine::App::instance().timers() : nullptr; }
+engine::Timers* timers() {
+    engine::App* app = Main::app();
+    return app ? &app->timers() : nullptr;
+}
 
 KeyboardButton& button(engine::Entity& parent, const SheetSprite& sheet, const char* name, const std::string& key,
                        double x, double y) {
@@ -59,8 +63,8 @@ KeyboardButton& button(engine::Entity& parent, const SheetSprite& sheet, const c
 BattleResult::BattleResult(GameScene& scene, bool won, int gateIDBeforeWin)
     : scene_(scene), _ifWin(won), _gateIDBeforeWin(gateIDBeforeWin) {
     assets = scene_.getMovie("battleUI");
-    if (engine::App::exists())
-        keys_ = engine::App::instance().keyboard().down.connect(scope(),
+    if (engine::App* app = Main::app())
+        keys_ = app->keyboard().down.connect(scope(),
                                                                 [this](const std::string& k) { OnKeyBoardDown(k); });
 }
 

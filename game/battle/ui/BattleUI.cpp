@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/Building.h"
@@ -53,7 +54,10 @@ int direction(const std::string& key) {
 
 std::string stepName(GameContext& ctx) { return ctx._tsc ? ctx._tsc->getCurrentStepDesc() : ""; }
 
-engine::Timers* timers() { return engine::App::exists() ? &engine::App::instance().timers() : nullptr; }
+engine::Timers* timers() {
+    engine::App* app = Main::app();
+    return app ? &app->timers() : nullptr;
+}
 
 }  // namespace
 
@@ -272,8 +276,9 @@ void BattleUI::onAdded() {
         pauseEntity_ = &owner()->addChild("pause");
     }
     qi.changed.connect(scope(), [this](double, double) { onRageChanged(); });
-    if (!engine::App::exists()) return;
-    engine::Keyboard& keys = engine::App::instance().keyboard();
+    engine::App* app = Main::app();
+    if (!app) return;
+    engine::Keyboard& keys = app->keyboard();
     keys.down.connect(scope(), [this](const std::string& k) { OnKeyBoardDown(k); });
     keys.up.connect(scope(), [this](const std::string& k) { OnKeyBoardUp(k); });
     // Back opens the pause window only once the tutorial is past its first

@@ -6,6 +6,7 @@
 #include "engine/render/FillSprite.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/battle/ui/BattleUI.h"
 #include "game/display/ScaleImage.h"
@@ -48,8 +49,8 @@ PauseUI::PauseUI(GameScene& scene, const SheetSprite& sheet, BattleUI& battleUI)
     fuhuoBtn1->get_keyEnter().connect(scope(), [this] { onFuhuo1Click(); });
     fuhuoBtn2->get_keyEnter().connect(scope(), [this] { onFuhuo2Click(); });
     selectBtn();
-    if (engine::App::exists())
-        engine::App::instance().keyboard().down.connect(scope(), [this](const std::string& k) { OnKeyBoardDown(k); });
+    if (engine::App* app = Main::app())
+        app->keyboard().down.connect(scope(), [this](const std::string& k) { OnKeyBoardDown(k); });
 }
 
 PauseUI::~PauseUI() = default;

@@ -5,6 +5,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/services/AssetError.h"
+#include "game/Main.h"
 #include "game/SoundManager.h"
 #include "game/display/Label.h"
 #include "game/display/ScaleImage.h"
@@ -19,7 +20,10 @@ constexpr double kBottom = 540;
 constexpr double kBoxW = 595.2, kBoxH = 118.8;
 constexpr double kSpeakerTextX = 220;
 
-engine::Timers* timers() { return engine::App::exists() ? &engine::App::instance().timers() : nullptr; }
+engine::Timers* timers() {
+    engine::App* app = Main::app();
+    return app ? &app->timers() : nullptr;
+}
 
 // A portrait stands on the bottom edge and grows from there.
 TextureImage& portrait(engine::Entity& parent, const char* name, std::unique_ptr<TextureImage> image, double x) {
@@ -88,8 +92,8 @@ void TalkUI::ShowJuqing() {
     // The battle's pointer-down moves the story on, as a key does.
     if (engine::Entity* battle = scene_.owner())
         if (auto* area = battle->get<engine::PointerArea>()) area->down.connect(scope(), [this] { advance(); });
-    if (engine::App::exists())
-        keyConnection_ = engine::App::instance().keyboard().down.connect(
+    if (engine::App* app = Main::app())
+        keyConnection_ = app->keyboard().down.connect(
             scope(), [this](const std::string& k) { OnKeyBoardDown(k); });
 }
 

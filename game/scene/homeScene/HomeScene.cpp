@@ -9,6 +9,7 @@
 #include "engine/core/Script.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/TutorialStepsController.h"
 #include "game/gui/KeyboardButton.h"
@@ -295,7 +296,7 @@ void HomeScene::tutorialExtras() {
         // Nothing acts here until the settings screen opens.
         kbg3->deActive();
         ctx_.tutKeyboardRelease();
-        engine::App::instance().timers().after(scope(), 1000, [this] { ctx_.enterSetupScene(true); });
+        Main::runningApp().timers().after(scope(), 1000, [this] { ctx_.enterSetupScene(true); });
         return;
     }
     kbg3->active();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Entity.h"
-#include "game/GameContext.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/movie/SheetSprite.h"
@@ -15,16 +14,16 @@ constexpr double kWidth = 169, kHeight = 290;
 
 }  // namespace
 
-CarriedPanel::CarriedPanel(GameContext& ctx, Slots slots, Art art, double startX, double endX)
-    : ctx_(ctx), slots_(std::move(slots)), art_(std::move(art)), startX_(startX), endX_(endX) {}
+CarriedPanel::CarriedPanel(const ::Art& pictures, Slots slots, Art art, double startX, double endX)
+    : pictures_(pictures), slots_(std::move(slots)), art_(std::move(art)), startX_(startX), endX_(endX) {}
 
 void CarriedPanel::onAdded() {
     engine::Entity& self = *owner();
     auto& bg = self.addChild("selectedBg")
-                   .add<ScaleImage>(ctx_.packAsset->getTexture("dialogBG"), engine::Rect{59, 46, 15, 6});
+                   .add<ScaleImage>(pictures_.packAsset->getTexture("dialogBG"), engine::Rect{59, 46, 15, 6});
     bg.setSize(kWidth, kHeight);
     auto& title =
-        static_cast<TextureImage&>(self.addChild("title").add(ctx_.packAsset->getImage(art_.title)));
+        static_cast<TextureImage&>(self.addChild("title").add(pictures_.packAsset->getImage(art_.title)));
     title.centerAnchor();
     title.setXY(kWidth / 2, 30);
     sIcon1 = addSlot(self, 1, 110);
@@ -45,14 +44,14 @@ TextureImage* CarriedPanel::addSlot(engine::Entity& self, int k, double y) {
     };
     if (!art_.slotBack.empty())
         centred("slotBack",
-                (art_.slotBackCommon ? ctx_.commonPackAsset : ctx_.packAsset)->getImage(art_.slotBack));
+                (art_.slotBackCommon ? pictures_.commonPackAsset : pictures_.packAsset)->getImage(art_.slotBack));
     TextureImage& icon =
-        centred("sIcon" + std::to_string(k), ctx_.commonPackAsset->getImage(art_.icon + "0"));
-    if (!art_.slotFront.empty()) centred("slotFront", ctx_.packAsset->getImage(art_.slotFront));
+        centred("sIcon" + std::to_string(k), pictures_.commonPackAsset->getImage(art_.icon + "0"));
+    if (!art_.slotFront.empty()) centred("slotFront", pictures_.packAsset->getImage(art_.slotFront));
 
     engine::Entity& b = self.addChild("sBtn" + std::to_string(k));
-    KeyboardButton& btn = b.add<KeyboardButton>(ctx_.packAsset->getImage("unSelectBtn1bak"), "",
-                                                ctx_.packAsset->getImage("unSelectBtn1bak"));
+    KeyboardButton& btn = b.add<KeyboardButton>(pictures_.packAsset->getImage("unSelectBtn1bak"), "",
+                                                pictures_.packAsset->getImage("unSelectBtn1bak"));
     btn.setXY(kWidth / 2, y);
     btn.get_keyEnter().connect(scope(), [this, k] { pressSlot(k); });
     (k == 1 ? sBtn1 : sBtn2) = &btn;
@@ -67,7 +66,7 @@ void CarriedPanel::updateIcons() {
         const auto& ids = *slots_.ids;
         const auto it = std::find(ids.begin(), ids.end(), id);
         const std::string number = it == ids.end() ? "0" : std::to_string(it - ids.begin() + 1);
-        icon->info = ctx_.commonPackAsset->getImage(art_.icon + number)->info;
+        icon->info = pictures_.commonPackAsset->getImage(art_.icon + number)->info;
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Signal.h"
 #include "engine/core/Sprite.h"
+#include "game/Art.h"
 
-class GameContext;
 class KeyboardButton;
 class TextureImage;
 namespace engine {
@@ -32,7 +32,8 @@ public:
         bool slotBackCommon = false;
     };
 
-    CarriedPanel(GameContext& ctx, Slots slots, Art art, double startX, double endX);
+    // The pictures give the menu and common sheets.
+    CarriedPanel(const ::Art& pictures, Slots slots, Art art, double startX, double endX);
 
     void onAdded() override;
 
@@ -53,7 +54,7 @@ public:
 private:
     TextureImage* addSlot(engine::Entity& self, int k, double y);
 
-    GameContext& ctx_;
+    const ::Art& pictures_;
     Slots slots_;
     Art art_;
     double startX_, endX_;

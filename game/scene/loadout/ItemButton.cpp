@@ -3,19 +3,20 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Script.h"
 #include "engine/render/TextSprite.h"
-#include "game/GameContext.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
+#include "game/tables/Tables.h"
 #include "game/vo/UnlockVo.h"
 
-ItemButton::ItemButton(int index, std::string itemId, int itemFlag, GameContext& ctx, Art art)
-    : _index(index), id(std::move(itemId)), flag(itemFlag), ctx_(ctx), art_(std::move(art)) {}
+ItemButton::ItemButton(int index, std::string itemId, int itemFlag, const Tables& tables, const ::Art& pictures,
+                       Art art)
+    : _index(index), id(std::move(itemId)), flag(itemFlag), tables_(tables), pictures_(pictures), art_(std::move(art)) {}
 
 ItemButton::~ItemButton() = default;
 
 std::unique_ptr<TextureImage> ItemButton::numbered(const std::string& prefix, bool common, bool grey) const {
-    const SheetSprite& sheet = common ? *ctx_.commonPackAsset : *ctx_.packAsset;
+    const SheetSprite& sheet = common ? *pictures_.commonPackAsset : *pictures_.packAsset;
     return sheet.getImage(prefix + std::to_string(_index + 1) + (grey ? "_2" : ""));
 }
 
@@ -30,7 +31,7 @@ engine::Entity& ItemButton::place(engine::Entity& self, std::unique_ptr<TextureI
 
 void ItemButton::onAdded() {
     engine::Entity& self = *owner();
-    const SheetSprite& menu = *ctx_.packAsset;
+    const SheetSprite& menu = *pictures_.packAsset;
     engine::Entity& b = self.addChild("btn");
     btn = &b.add<KeyboardButton>(menu.getImage(art_.normal), "", menu.getImage(art_.focused), nullptr,
                                  menu.getImage(art_.disabled));
@@ -43,10 +44,10 @@ void ItemButton::onAdded() {
 
     if (showsLock()) {
         lockLabel = &place(self, menu.getImage("lock"), "lock", 0, 0);
-        const std::string text = flag == -1 ? unlockTextOf(ctx_.getUnlockData(id).get()) : "";
+        const std::string text = flag == -1 ? unlockTextOf(tables_.getUnlockData(id).get()) : "";
         if (!text.empty()) {
             engine::Entity& t = self.addChild("unlockText");
-            unlockText = &t.add<engine::TextSprite>(ctx_.chinese1, text);
+            unlockText = &t.add<engine::TextSprite>(pictures_.chinese1, text);
             unlockText->setScale(0.75);
             unlockText->centerAnchor();
             unlockText->setXY(0, -btn->height * 0.5 + 18);

@@ -5,11 +5,12 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Sprite.h"
+#include "game/Art.h"
 
-class GameContext;
 class KeyboardButton;
-class TextureImage;
+class Tables;
 class UnlockVo;
+class TextureImage;
 namespace engine {
 class Entity;
 class TextSprite;
@@ -26,7 +27,8 @@ public:
         bool iconOnCommon = false;              // icon from the common atlas
     };
 
-    ItemButton(int index, std::string id, int flag, GameContext& ctx, Art art);
+    // The tables give the unlock rows, the pictures the sheets and fonts.
+    ItemButton(int index, std::string id, int flag, const Tables& tables, const ::Art& pictures, Art art);
     ~ItemButton() override;
 
     // How the button slides into place once the screen is built.
@@ -70,7 +72,8 @@ protected:
     engine::Entity& place(engine::Entity& self, std::unique_ptr<TextureImage> image, const std::string& name,
                           double x, double y);
 
-    GameContext& ctx_;
+    const Tables& tables_;
+    const ::Art& pictures_;
     Art art_;
 
 private:

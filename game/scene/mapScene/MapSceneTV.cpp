@@ -148,7 +148,7 @@ void MapSceneTV::buildTowers() {
             const int g = 5 * c + i;
             const Point p = towerPos[c][i];
             engine::Entity& e = bgContent->addChild("tower" + std::to_string(g + 1));
-            auto& tower = e.add<TowerBtnTV>(ctx_, g, i < 4, curMap);
+            auto& tower = e.add<TowerBtnTV>(ctx_, *ctx_.saveData, g, i < 4, curMap);
             tower.setScale(0.75);
             tower.setXY(p.x + kChapterWidth * c, p.y);
             btnsArray[c][i] = &tower;

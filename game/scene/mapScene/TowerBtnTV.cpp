@@ -3,7 +3,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Script.h"
-#include "game/GameContext.h"
+#include "game/Art.h"
 #include "game/SaveData.h"
 #include "game/component/ButtonChangeScale.h"
 #include "game/gui/KeyboardButton.h"
@@ -11,12 +11,12 @@
 #include "game/movie/TextureImage.h"
 #include "game/scene/MenuShell.h"
 
-TowerBtnTV::TowerBtnTV(GameContext& ctx, int index, bool type, int curMap)
-    : _index(index), _type(type), locked(index > curMap), current(index == curMap), ctx_(ctx) {}
+TowerBtnTV::TowerBtnTV(const Art& art, const SaveData& save, int index, bool type, int curMap)
+    : _index(index), _type(type), locked(index > curMap), current(index == curMap), art_(art), save_(save) {}
 
 void TowerBtnTV::onAdded() {
     engine::Entity& tower = *owner();
-    const SheetSprite& menu = *ctx_.packAsset;
+    const SheetSprite& menu = *art_.packAsset;
     if (current) {
         TextureImage& arrow = MenuShell::picture(tower, menu, "map/arrow", -1, -140);
         arrow.owner()->add<engine::Script>().run(engine::repeat(engine::sequence(
@@ -32,7 +32,7 @@ void TowerBtnTV::onAdded() {
         MenuShell::picture(tower, menu, "lock2", -5, 0);
         return;
     }
-    const std::vector<int>& gates = ctx_.saveData->get_gateList();
+    const std::vector<int>& gates = save_.get_gateList();
     showStar(static_cast<std::size_t>(_index) < gates.size() ? gates[_index] : 0);
 }
 
@@ -40,9 +40,9 @@ void TowerBtnTV::showStar(int n) {
     for (int k = 0; k < 3; ++k) {
         const std::string key = k < n ? "map/star1" : "map/star2";
         if (stars[k]) {
-            if (auto record = ctx_.packAsset->getImage(key)) stars[k]->info = record->info;
+            if (auto record = art_.packAsset->getImage(key)) stars[k]->info = record->info;
         } else {
-            stars[k] = &MenuShell::picture(*owner(), *ctx_.packAsset, key, -45 + 32 * k, k == 1 ? -110 : -100);
+            stars[k] = &MenuShell::picture(*owner(), *art_.packAsset, key, -45 + 32 * k, k == 1 ? -110 : -100);
         }
     }
 }

@@ -4,8 +4,9 @@
 
 #include "engine/core/Sprite.h"
 
-class GameContext;
+class Art;
 class KeyboardButton;
+class SaveData;
 class TextureImage;
 
 // One gate on the map: an open, focused or locked tower (a chapter's fifth
@@ -14,7 +15,7 @@ class TextureImage;
 class TowerBtnTV : public engine::Sprite {
 public:
     // curMap is the current gate, already in range.
-    TowerBtnTV(GameContext& ctx, int index, bool type, int curMap);
+    TowerBtnTV(const Art& art, const SaveData& save, int index, bool type, int curMap);
 
     void onAdded() override;
     // Three stars, the first n filled.
@@ -28,5 +29,6 @@ public:
     std::array<TextureImage*, 3> stars{};
 
 private:
-    GameContext& ctx_;
+    const Art& art_;
+    const SaveData& save_;
 };

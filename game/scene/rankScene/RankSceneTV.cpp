@@ -8,6 +8,7 @@
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
 #include "game/HttpSystem.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/KeyboardButton.h"
@@ -59,7 +60,7 @@ void RankSceneTV::onAdded() {
     buildBackdrop();
     CoinPanel& bar = addCoinPanel();
 
-    engine::Timers& timers = engine::App::instance().timers();
+    engine::Timers& timers = Main::runningApp().timers();
     timer = timers.every(scope(), kTimeoutMs, [this] { onTimeout(); });
     // The screen owns the request: a reply after it was left is dropped.
     HttpSystem::get_singleton().getTopWorld(scope(), [this](const std::string& reply) { onReply(reply); });
@@ -131,7 +132,7 @@ void RankSceneTV::buildSelfRow() {
 }
 
 void RankSceneTV::onTimeout() {
-    engine::App::instance().timers().cancel(timer);
+    Main::runningApp().timers().cancel(timer);
     isTimeout = true;
     if (pageNum != -1) return;
     Prompt::popup(ctx_.getPublicTipById("011"), ctx_.chinese1, true);
@@ -141,7 +142,7 @@ void RankSceneTV::onTimeout() {
 
 void RankSceneTV::onReply(const std::string& reply) {
     if (isTimeout) return;
-    RankingReply read = RankingReply::read(reply, engine::App::instance().random());
+    RankingReply read = RankingReply::read(reply, Main::runningApp().random());
     if (!read.result) {
         engine::logWarn("world ranking: the reply holds no result");
         Prompt::popup(ctx_.getPublicTipById("012"), ctx_.chinese1, true);

@@ -4,7 +4,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Script.h"
 #include "engine/render/TextSprite.h"
-#include "game/GameContext.h"
+#include "game/Art.h"
 #include "game/HttpSystem.h"
 #include "game/movie/SheetSprite.h"
 #include "game/movie/TextureImage.h"
@@ -22,30 +22,30 @@ engine::TextSprite& text(engine::Entity& parent, const char* name, const std::sh
 
 }  // namespace
 
-RankingItemTV::RankingItemTV(GameContext& ctx, RankingVo data, int index)
-    : data(std::move(data)), index(index), ctx_(ctx) {}
+RankingItemTV::RankingItemTV(const Art& art, RankingVo data, int index)
+    : data(std::move(data)), index(index), art_(art) {}
 
 void RankingItemTV::onAdded() {
     engine::Entity& row = *owner();
     script = &row.add<engine::Script>();
-    const SheetSprite& menu = *ctx_.packAsset;
+    const SheetSprite& menu = *art_.packAsset;
     const bool self = data.id == HttpSystem::get_singleton().userId;
     MenuShell::picture(row, menu, self ? "rank/listBg2" : "rank/listBg", 0, 0, false);
     MenuShell::picture(row, menu, "rank/line", 270, 10, false);
     MenuShell::picture(row, menu, "rank/line", 333, 10, false);
 
-    auto& rank = text(row, "rank", ctx_.font_rank_num, std::to_string(data.rank), 26, 29);
+    auto& rank = text(row, "rank", art_.font_rank_num, std::to_string(data.rank), 26, 29);
     rank.centerAnchor();
-    text(row, "star", ctx_.font_rank_star_num, std::to_string(data.star), 372, 19);
+    text(row, "star", art_.font_rank_star_num, std::to_string(data.star), 372, 19);
     MenuShell::picture(row, menu, "rank/star", 345, 18, false);
     MenuShell::picture(row, menu, "rank/lvlTxt2", 307, 22, false);
     // Right-aligned and centred on its line.
-    auto& level = text(row, "level", ctx_.font_lv_16, std::to_string(data.level), 308, 29);
+    auto& level = text(row, "level", art_.font_lv_16, std::to_string(data.level), 308, 29);
     level.setAnchor(level.naturalWidth(), level.naturalHeight() / 2);
-    auto& name = text(row, "name", ctx_.chineseDark, data.name, 110, 20);
+    auto& name = text(row, "name", art_.chineseDark, data.name, 110, 20);
     name.setScale(0.8);
     name.setAlpha(0.9);
-    MenuShell::picture(row, *ctx_.commonPackAsset, Utils::portraitName(data.portraitId), 50, 6, false).setScale(0.5);
+    MenuShell::picture(row, *art_.commonPackAsset, Utils::portraitName(data.portraitId), 50, 6, false).setScale(0.5);
     MenuShell::picture(row, menu, "rank/headIconBgSmall", 48, 4, false);
 }
 

@@ -6,13 +6,13 @@
 namespace engine {
 class Script;
 }
-class GameContext;
+class Art;
 
 // One row of the world ranking: place, portrait, name, level and stars; the
 // player's own row on its own background.
 class RankingItemTV : public engine::Sprite {
 public:
-    RankingItemTV(GameContext& ctx, RankingVo data, int index);
+    RankingItemTV(const Art& art, RankingVo data, int index);
 
     // Builds the row (and its runner of actions beside it).
     void onAdded() override;
@@ -26,5 +26,5 @@ public:
     engine::Script* script = nullptr;
 
 private:
-    GameContext& ctx_;
+    const Art& art_;
 };

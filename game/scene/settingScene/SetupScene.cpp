@@ -6,6 +6,7 @@
 #include "engine/core/Script.h"
 #include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
@@ -30,7 +31,7 @@ SetupScene::SetupScene(GameContext& ctx) : MenuShell(ctx) {
     kbg3 = group();
     kbg4 = group();
     if (namingStep()) {
-        engine::App::instance().keyboard().down.connect(scope(), [this](const std::string& key) { OnKeyBoardDown(key); });
+        Main::runningApp().keyboard().down.connect(scope(), [this](const std::string& key) { OnKeyBoardDown(key); });
         tsc().changeFuncEnter(scope(), [this] { tutStep(); });
     }
 }
@@ -151,7 +152,7 @@ void SetupScene::diceFocus(double target) {
 }
 
 void SetupScene::onDice() {
-    engine::Random& random = engine::App::instance().random();
+    engine::Random& random = Main::runningApp().random();
     lastId = random.nextInt(numLastName);
     firstId = random.nextInt(numFirstName);
     userIconId = 1 + random.nextInt(Utils::kPortraitCount);

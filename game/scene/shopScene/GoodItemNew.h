@@ -3,7 +3,7 @@
 #include "engine/core/Sprite.h"
 #include "game/vo/GoodVo.h"
 
-class GameContext;
+class Art;
 class KeyboardButton;
 
 // One card of the shop: panel, picture, title, text and a button face; the
@@ -12,7 +12,7 @@ class GoodItemNew : public engine::Sprite {
 public:
     static constexpr double kWidth = 280, kHeight = 200;
 
-    GoodItemNew(GameContext& ctx, GoodVo data, bool taken);
+    GoodItemNew(const Art& art, GoodVo data, bool taken);
 
     void onAdded() override;
     // The novice pack has just been taken: the face hides.
@@ -23,6 +23,6 @@ public:
     KeyboardButton* face = nullptr;
 
 private:
-    GameContext& ctx_;
+    const Art& art_;
     bool taken_;
 };

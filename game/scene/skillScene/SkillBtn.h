@@ -6,7 +6,7 @@
 // hero level that unlocks it.
 class SkillBtn : public ItemButton {
 public:
-    SkillBtn(int index, std::string id, int flag, GameContext& ctx);
+    SkillBtn(int index, std::string id, int flag, const Tables& tables, const ::Art& pictures);
 
 protected:
     void addFrontParts(engine::Entity& self) override;

@@ -51,7 +51,7 @@ ItemInfoPanel& SkillScene::addInfoPanel(engine::Entity& screen) {
 }
 
 std::unique_ptr<ItemButton> SkillScene::makeButton(int index, const std::string& id, int flag) {
-    return std::make_unique<SkillBtn>(index, id, flag, ctx_);
+    return std::make_unique<SkillBtn>(index, id, flag, ctx_, ctx_);
 }
 
 void SkillScene::placeButton(ItemButton& b, int i) {

@@ -6,7 +6,7 @@
 // name picture; a locked one names the gate that unlocks it.
 class SoldierBtn : public ItemButton {
 public:
-    SoldierBtn(int index, std::string id, int flag, GameContext& ctx);
+    SoldierBtn(int index, std::string id, int flag, const Tables& tables, const ::Art& pictures);
 
 protected:
     void addParts(engine::Entity& self) override;

@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "game/GameContext.h"
+#include "game/Main.h"
 #include "game/SaveData.h"
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
@@ -45,7 +46,7 @@ LoadoutScene::Config soldierConfig(GameContext& ctx) {
 
 SoldierScene::SoldierScene(GameContext& ctx) : LoadoutScene(ctx, soldierConfig(ctx)) {
     if (!inTutorial()) return;
-    keySignalConArr.push_back(engine::App::instance().keyboard().down.connect(
+    keySignalConArr.push_back(Main::runningApp().keyboard().down.connect(
         scope(), [this](const std::string& key) { OnKeyBoardDown(key); }));
     ctx._tsc->changeFuncEnter(scope(), [this] { tutorialStep(true); });
 }
@@ -74,7 +75,7 @@ ItemInfoPanel& SoldierScene::addInfoPanel(engine::Entity& screen) {
 }
 
 std::unique_ptr<ItemButton> SoldierScene::makeButton(int index, const std::string& id, int flag) {
-    return std::make_unique<SoldierBtn>(index, id, flag, ctx_);
+    return std::make_unique<SoldierBtn>(index, id, flag, ctx_, ctx_);
 }
 
 void SoldierScene::placeButton(ItemButton& b, int i) {

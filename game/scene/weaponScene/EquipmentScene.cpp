@@ -46,7 +46,7 @@ ItemInfoPanel& EquipmentScene::addInfoPanel(engine::Entity& screen) {
 }
 
 std::unique_ptr<ItemButton> EquipmentScene::makeButton(int index, const std::string& id, int flag) {
-    return std::make_unique<WeaponBtn>(index, id, flag, ctx_);
+    return std::make_unique<WeaponBtn>(index, id, flag, ctx_, ctx_);
 }
 
 void EquipmentScene::placeButton(ItemButton& b, int i) {

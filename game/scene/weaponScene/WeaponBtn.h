@@ -6,7 +6,7 @@
 // unlocks it and the bare gate number; a forgeable one only the lock.
 class WeaponBtn : public ItemButton {
 public:
-    WeaponBtn(int index, std::string id, int flag, GameContext& ctx);
+    WeaponBtn(int index, std::string id, int flag, const Tables& tables, const ::Art& pictures);
 
     // Forged: the lock goes.
     void unlockWeapon() { hideLock(); }

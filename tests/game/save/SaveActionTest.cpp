@@ -131,7 +131,7 @@ TEST_P(SaveOperation, IsStoredWholeInOneFlush) {
     expectWhole(whole.plain->store, whole.before, row.changes);
     loggedLines().clear();
     auto again = whole.plain->store.restarted();
-    SaveData restarted(*w.ctx, *again, whole.plain->analytics, nullptr);
+    SaveData restarted(*w.ctx, *w.ctx, *again, whole.plain->analytics, nullptr);
     expectLoadsAsItIs(loggedLines());
 
     // Killed at any row the action writes, the store keeps the state before
@@ -214,7 +214,7 @@ protected:
         const std::size_t seen = game->logs().size();
         auto again = store().restarted();
         engine::RecordingAnalytics analytics;
-        SaveData restarted(*game->context(), *again, analytics, nullptr);
+        SaveData restarted(*game->context(), *game->context(), *again, analytics, nullptr);
         for (std::size_t i = seen; i < game->logs().size(); ++i) lines.push_back(game->logs()[i]);
         expectLoadsAsItIs(lines);
     }

@@ -19,7 +19,7 @@ namespace {
 int storedGeneration(GameContext& ctx, const std::string& path) {
     engine::SqliteStore store(path);
     engine::RecordingAnalytics analytics;
-    SaveData save(ctx, store, analytics, nullptr);
+    SaveData save(ctx, ctx, store, analytics, nullptr);
     const int g = save.get_exp();
     EXPECT_EQ(save.coin.get(), g) << "a save came back torn";
     EXPECT_EQ(save.goldIngot.get(), g) << "a save came back torn";
@@ -33,7 +33,7 @@ int storedGeneration(GameContext& ctx, const std::string& path) {
 [[noreturn]] void writer(GameContext& ctx, const std::string& path, int pipeOut, std::size_t killAtRow) {
     engine::SqliteStore store(path);
     engine::RecordingAnalytics analytics;
-    SaveData save(ctx, store, analytics, nullptr);
+    SaveData save(ctx, ctx, store, analytics, nullptr);
     if (killAtRow)
         store.onFlushRow = [killAtRow](std::size_t rows) {
             if (rows == killAtRow) raise(SIGKILL);

@@ -46,7 +46,7 @@ struct PlainSave {
     GameContext& ctx;
     engine::MemoryStore store;
     engine::RecordingAnalytics analytics;
-    std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(ctx, store, analytics, nullptr); }
+    std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(ctx, ctx, store, analytics, nullptr); }
 };
 
 // The tables, a game loop on the simulated clock, the in-memory store, the
@@ -77,7 +77,7 @@ struct SaveWorld {
         engine::setLogQuiet(false);
     }
 
-    std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(*ctx, store, analytics, http); }
+    std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(*ctx, *ctx, store, analytics, http); }
 
     std::unique_ptr<PlainSave> fresh() { return std::make_unique<PlainSave>(*ctx); }
 
