@@ -172,7 +172,6 @@ void PackWriter::unitSheet(const fs::path& packDir, const std::string& sheet, co
     o.anchorX = int(fx);
     o.anchorY = int(fy) - top;
     o.frameRate = frameRate;
-    o.tight = true;
     SheetWriter sw(sheet, o);
     for (auto& [name, fr] : drawn) {
         Frames cropped;
@@ -1031,7 +1030,6 @@ void PackWriter::soldier() {
         SheetOptions o;
         o.anchorX = ax;
         o.anchorY = ay - top;
-        o.tight = true;
         SheetWriter s(b.sheet, o);
         for (auto& [name, fr] : anims) {
             Frames cropped;
@@ -1051,7 +1049,6 @@ void PackWriter::effect() {
         o.anchorX = ax;
         o.anchorY = ay;
         o.frameRate = rate;
-        o.tight = true;
         SheetWriter s(name, o);
         for (auto& a : anims) s.animation(a.name, a.frames, a.trim);
         s.write(dir);
@@ -1083,7 +1080,6 @@ void PackWriter::effect() {
     {
         // The ultimate: anchor at the top left like the overlay pictures it carries.
         SheetOptions o;
-        o.tight = true;
         SheetWriter s("ultimateSkill", o);
         s.image("effectBg", Canvas(64, 64, Rgba(20, 10, 40, 200)));
         s.image("effectBg1", EffectArt::speedLines(256, 64, 1));
