@@ -303,7 +303,7 @@ Loadouts botLoadouts() {
 // this one would count this one's pages in its peak (the kernel keeps the
 // peak of the memory a process had before it took up the program); started
 // from this small process, the peak is the program's own.
-pid_t runningChild = -1;
+volatile pid_t runningChild = -1;
 
 int peakOfMain(char** args) {
     struct sigaction pass {};
