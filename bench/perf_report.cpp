@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,12 +69,17 @@ std::string tempDir() {
     return dir;
 }
 
-// A child process with its stderr (and stdout) read line by line.
+// The line `--peak-of` ends with: the resident peak of the program it ran.
+constexpr const char* kPeakLine = "perf_report: peak resident kB ";
+
+// A child process with its stderr (and stdout) read line by line, in a
+// process group of its own (so whatever it starts goes with it).
 struct Child {
     pid_t pid = -1;
     FILE* out = nullptr;
     rusage usage{};
     int status = 0;
+    long reportedPeakKb = -1;  // told by a `--peak-of` child
 
     // `search`: look the program up on PATH.
     explicit Child(const std::vector<std::string>& args, bool search = false) {
@@ -84,12 +90,17 @@ struct Child {
         posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        const int rc = search ? posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ)
-                              : posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        const int rc = search ? posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ)
+                              : posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
         close(fds[1]);
         if (rc != 0) {
             close(fds[0]);
@@ -99,7 +110,7 @@ struct Child {
     }
     ~Child() {
         if (out) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             finish();
         }
     }
@@ -111,6 +122,7 @@ struct Child {
         if (!std::fgets(buf, sizeof buf, out)) return std::nullopt;
         std::string s = buf;
         if (!s.empty() && s.back() == '\n') s.pop_back();
+        if (s.rfind(kPeakLine, 0) == 0) reportedPeakKb = std::atol(s.c_str() + std::strlen(kPeakLine));
         return s;
     }
     // Asks the child to end as a window's close would.
@@ -124,7 +136,11 @@ struct Child {
         wait4(pid, &status, 0, &usage);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    double peakMb() const { return static_cast<double>(usage.ru_maxrss) * 1024 / 1e6; }
+    // The largest resident size: as the `--peak-of` child told it, else this
+    // process's own (which counts the pages of the process that started it).
+    double peakMb() const {
+        return static_cast<double>(reportedPeakKb >= 0 ? reportedPeakKb : usage.ru_maxrss) * 1024 / 1e6;
+    }
     double cpuSeconds() const {
         auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
         return s(usage.ru_utime) + s(usage.ru_stime);
@@ -240,7 +256,9 @@ std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::st
     std::string script = kIntoNewestGate;
     for (int i = 0; i < 420; ++i) script += "+30 down Right\n+40 up Right\n+60 down Enter\n+2 up Enter\n";
     const std::string keys = dir.write("keys", script);
-    Child game(gameArgs(dir, keys, true, 70000));
+    std::vector<std::string> args = gameArgs(dir, keys, true, 70000);
+    args.insert(args.begin(), {binDir() + "/perf_report", "--peak-of"});
+    Child game(args);
     bool inBattle = false;
     GateMemory m{gate, loadout, 0, false};
     while (auto l = game.line()) {
@@ -278,6 +296,35 @@ Loadouts botLoadouts() {
         if (!run.won) bot.openNext(g);
     }
     return out;
+}
+
+// `perf_report --peak-of PROGRAM ARGS...`: runs the program and ends with
+// the line kPeakLine and its resident peak. A process started straight from
+// this one would count this one's pages in its peak (the kernel keeps the
+// peak of the memory a process had before it took up the program); started
+// from this small process, the peak is the program's own.
+volatile pid_t runningChild = -1;
+
+int peakOfMain(char** args) {
+    struct sigaction pass {};
+    pass.sa_handler = [](int sig) {
+        if (runningChild > 0) kill(runningChild, sig);
+    };
+    sigaction(SIGTERM, &pass, nullptr);
+    sigaction(SIGINT, &pass, nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], nullptr, nullptr, args, environ);
+    if (rc != 0) {
+        std::fprintf(stderr, "perf_report: cannot start %s: %s\n", args[0], std::strerror(rc));
+        return 127;
+    }
+    runningChild = pid;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    std::printf("%s%ld\n", kPeakLine, usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 struct Busiest {
@@ -556,6 +603,7 @@ void drawingFigures(const Busiest& busiest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--peak-of") return peakOfMain(argv + 2);
     if (argc == 4 && std::string(argv[1]) == "--gl") return glChildMain(std::atoi(argv[2]), std::atol(argv[3]));
     if (!gametest::havePacks()) {
         std::fprintf(stderr, "perf_report: no generated packs in %s\n", gametest::kAssets.c_str());

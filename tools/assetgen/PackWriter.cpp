@@ -15,6 +15,7 @@
 #include "tools/assetgen/FontWriter.h"
 #include "tools/assetgen/MapArt.h"
 #include "tools/assetgen/SoundWriter.h"
+#include "tools/assetgen/TextCollector.h"
 
 namespace fs = std::filesystem;
 
@@ -171,7 +172,6 @@ void PackWriter::unitSheet(const fs::path& packDir, const std::string& sheet, co
     o.anchorX = int(fx);
     o.anchorY = int(fy) - top;
     o.frameRate = frameRate;
-    o.tight = true;
     SheetWriter sw(sheet, o);
     for (auto& [name, fr] : drawn) {
         Frames cropped;
@@ -717,37 +717,42 @@ void PackWriter::writeFonts() {
     const Rgba ink(50, 25, 10);
     const Rgba white(255, 255, 255), cream(255, 240, 200), gold(255, 220, 90), goldDeep(230, 150, 30);
     const Rgba green(150, 255, 120), greenDeep(40, 180, 60), red(255, 120, 100), redDeep(210, 30, 20);
-    struct F { const char* name; int size; TextStyle st; bool text; std::string extra; };
+    // What a font holds: the digits and signs of the numbers, every character
+    // the game's texts can show, or printable ASCII and the few texts it draws.
+    enum class Holds { Numbers, AllTexts, Own };
+    struct F { const char* name; int size; TextStyle st; Holds holds; std::string extra; };
     std::vector<F> fonts = {
-        {"Arial", 24, style(white, Rgba(220, 220, 220), ink, 1), false, ""},
-        {"heroLevel", 28, style(Rgba(255, 200, 120), redDeep, ink, 2), false, ""},
-        {"infoNum", 22, style(white, cream, ink, 2), false, ""},
-        {"infoNumGreen", 22, style(green, greenDeep, ink, 2), false, ""},
-        {"rank", 24, style(gold, goldDeep, ink, 2), false, ""},
-        {"starNum", 20, style(Rgba(255, 245, 150), gold, ink, 2), false, ""},
-        {"chinese1", 28, style(white, cream, ink, 2), true, ""},
-        {"chinese2", 28, style(Rgba(80, 45, 20), Rgba(60, 30, 10), Rgba(0, 0, 0, 0), 0), true, ""},
-        {"font_button", 28, style(Rgba(255, 250, 225), Rgba(250, 215, 130), Rgba(90, 35, 10), 2), true, ""},
-        {"font_money", 24, style(gold, goldDeep, ink, 2), false, ""},
-        {"font_coin_num", 24, style(white, cream, ink, 2), false, ""},
-        {"font_boss_hp_num", 18, style(white, cream, ink, 1), false, ""},
-        {"font_combo", 40, style(Rgba(255, 240, 120), Rgba(255, 120, 20), ink, 3), false, ""},
-        {"font_exp_num", 18, style(white, Rgba(200, 235, 255), ink, 1), false, ""},
-        {"font_head_lv", 22, style(gold, goldDeep, ink, 2), false, "级"},
-        {"font_time_green", 28, style(green, greenDeep, ink, 2), false, "∞"},
-        {"font_portrait_star", 20, style(Rgba(255, 245, 150), gold, ink, 2), false, ""},
-        {"font_info_gold", 22, style(gold, goldDeep, ink, 2), false, ""},
-        {"font_info_green", 22, style(green, greenDeep, ink, 2), false, ""},
-        {"font_info_red", 22, style(red, redDeep, ink, 2), false, ""},
-        {"font_infoLabel", 24, style(cream, Rgba(240, 210, 150), ink, 2), true, ""},
-        {"font_lv_16", 16, style(white, cream, ink, 1), false, ""},
-        {"font_lv_18", 18, style(white, cream, ink, 1), false, ""},
-        {"font_power_cost", 22, style(red, redDeep, ink, 2), false, ""},
-        {"font_qq", 22, style(white, cream, ink, 1), true, ""},
-        {"font_rank_num", 24, style(gold, goldDeep, ink, 2), false, ""},
-        {"font_rank_num_Big", 36, style(gold, goldDeep, ink, 3), false, ""},
-        {"font_rank_star_num", 20, style(Rgba(255, 245, 150), gold, ink, 2), false, ""},
-        {"coinFont", 24, style(gold, goldDeep, ink, 2), false, ""},
+        {"Arial", 24, style(white, Rgba(220, 220, 220), ink, 1), Holds::Numbers, ""},
+        {"heroLevel", 28, style(Rgba(255, 200, 120), redDeep, ink, 2), Holds::Numbers, ""},
+        {"infoNum", 22, style(white, cream, ink, 2), Holds::Numbers, ""},
+        {"infoNumGreen", 22, style(green, greenDeep, ink, 2), Holds::Numbers, ""},
+        {"rank", 24, style(gold, goldDeep, ink, 2), Holds::Numbers, ""},
+        {"starNum", 20, style(Rgba(255, 245, 150), gold, ink, 2), Holds::Numbers, ""},
+        {"chinese1", 28, style(white, cream, ink, 2), Holds::AllTexts, ""},
+        {"chinese2", 28, style(Rgba(80, 45, 20), Rgba(60, 30, 10), Rgba(0, 0, 0, 0), 0), Holds::AllTexts, ""},
+        {"font_button", 28, style(Rgba(255, 250, 225), Rgba(250, 215, 130), Rgba(90, 35, 10), 2), Holds::Own,
+         TextCollector::kButtonCaptions},
+        {"font_money", 24, style(gold, goldDeep, ink, 2), Holds::Numbers, ""},
+        {"font_coin_num", 24, style(white, cream, ink, 2), Holds::Numbers, ""},
+        {"font_boss_hp_num", 18, style(white, cream, ink, 1), Holds::Numbers, ""},
+        {"font_combo", 40, style(Rgba(255, 240, 120), Rgba(255, 120, 20), ink, 3), Holds::Numbers, ""},
+        {"font_exp_num", 18, style(white, Rgba(200, 235, 255), ink, 1), Holds::Numbers, ""},
+        {"font_head_lv", 22, style(gold, goldDeep, ink, 2), Holds::Numbers, "级"},
+        {"font_time_green", 28, style(green, greenDeep, ink, 2), Holds::Numbers, "∞"},
+        {"font_portrait_star", 20, style(Rgba(255, 245, 150), gold, ink, 2), Holds::Numbers, ""},
+        {"font_info_gold", 22, style(gold, goldDeep, ink, 2), Holds::Numbers, ""},
+        {"font_info_green", 22, style(green, greenDeep, ink, 2), Holds::Numbers, ""},
+        {"font_info_red", 22, style(red, redDeep, ink, 2), Holds::Numbers, ""},
+        {"font_infoLabel", 24, style(cream, Rgba(240, 210, 150), ink, 2), Holds::Own, TextCollector::kStatLabels},
+        {"font_lv_16", 16, style(white, cream, ink, 1), Holds::Numbers, ""},
+        {"font_lv_18", 18, style(white, cream, ink, 1), Holds::Numbers, ""},
+        {"font_power_cost", 22, style(red, redDeep, ink, 2), Holds::Numbers, ""},
+        {"font_qq", 22, style(white, cream, ink, 1), Holds::Own,
+         tableValue("setting.xml", "018", "data", "") + tableValue("setting.xml", "019", "data", "")},
+        {"font_rank_num", 24, style(gold, goldDeep, ink, 2), Holds::Numbers, ""},
+        {"font_rank_num_Big", 36, style(gold, goldDeep, ink, 3), Holds::Numbers, ""},
+        {"font_rank_star_num", 20, style(Rgba(255, 245, 150), gold, ink, 2), Holds::Numbers, ""},
+        {"coinFont", 24, style(gold, goldDeep, ink, 2), Holds::Numbers, ""},
     };
     std::set<char32_t> missing;
     for (auto& f : fonts) {
@@ -755,11 +760,17 @@ void PackWriter::writeFonts() {
         recipe.name = f.name;
         recipe.size = f.size;
         recipe.style = f.st;
-        if (f.text) recipe.chars = chars_;
-        else {
-            for (char32_t c : TextPainter::decode(numberSigns + f.extra)) recipe.chars.insert(c);
-            if (std::string(f.name) == "Arial")
+        switch (f.holds) {
+            case Holds::AllTexts: recipe.chars = chars_; break;
+            case Holds::Numbers:
+                recipe.chars = TextCollector::of(numberSigns + f.extra);
+                if (std::string(f.name) == "Arial")
+                    for (char32_t c = 0x20; c < 0x7F; ++c) recipe.chars.insert(c);
+                break;
+            case Holds::Own:
+                recipe.chars = TextCollector::of(f.extra);
                 for (char32_t c = 0x20; c < 0x7F; ++c) recipe.chars.insert(c);
+                break;
         }
         auto m = fw.write(recipe, dir);
         missing.insert(m.begin(), m.end());
@@ -1019,7 +1030,6 @@ void PackWriter::soldier() {
         SheetOptions o;
         o.anchorX = ax;
         o.anchorY = ay - top;
-        o.tight = true;
         SheetWriter s(b.sheet, o);
         for (auto& [name, fr] : anims) {
             Frames cropped;
@@ -1039,7 +1049,6 @@ void PackWriter::effect() {
         o.anchorX = ax;
         o.anchorY = ay;
         o.frameRate = rate;
-        o.tight = true;
         SheetWriter s(name, o);
         for (auto& a : anims) s.animation(a.name, a.frames, a.trim);
         s.write(dir);
@@ -1071,7 +1080,6 @@ void PackWriter::effect() {
     {
         // The ultimate: anchor at the top left like the overlay pictures it carries.
         SheetOptions o;
-        o.tight = true;
         SheetWriter s("ultimateSkill", o);
         s.image("effectBg", Canvas(64, 64, Rgba(20, 10, 40, 200)));
         s.image("effectBg1", EffectArt::speedLines(256, 64, 1));

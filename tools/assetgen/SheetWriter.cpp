@@ -72,7 +72,7 @@ void SheetWriter::write(const std::filesystem::path& packDir) const {
     for (size_t i = 0; i < stored.size(); ++i) {
         owner[i] = i;
         for (size_t j : packed)
-            if (opt_.tight && stored[j].rotated == stored[i].rotated && stored[j].pixels.width() == stored[i].pixels.width() &&
+            if (stored[j].rotated == stored[i].rotated && stored[j].pixels.width() == stored[i].pixels.width() &&
                 stored[j].pixels.height() == stored[i].pixels.height() &&
                 stored[j].pixels.pixels() == stored[i].pixels.pixels()) {
                 owner[i] = j;
@@ -80,7 +80,8 @@ void SheetWriter::write(const std::filesystem::path& packDir) const {
             }
         if (owner[i] == i) packed.push_back(i);
     }
-    // Pack: power-of-two width, height as used.
+    // Pack: power-of-two width, height as used. Every frame keeps its gap of
+    // clear pixels, so a stretched nine-slice piece samples clear edges.
     long area = 0;
     int widest = 1;
     for (size_t i : packed) {
@@ -110,7 +111,7 @@ void SheetWriter::write(const std::filesystem::path& packDir) const {
     int height = packAt(width);
     if (height == 0) throw std::runtime_error("sheet " + name_ + ": frames do not fit an atlas");
     int best = width;
-    for (int w = width / 2; opt_.tight && w >= widest && w >= 64; w /= 2) {
+    for (int w = width / 2; w >= widest && w >= 64; w /= 2) {
         int h = packAt(w);
         if (h > 0 && h <= kMaxTexture && long(w) * h < long(best) * height) best = w, height = h;
     }

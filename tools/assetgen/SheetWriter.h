@@ -12,9 +12,6 @@ struct SheetOptions {
     int anchorY = 0;
     double frameRate = 25;
     bool allowTurned = false;  // store tall (and long thin) frames turned to exercise that path
-    // share the place of frames with the same pixels, and take a narrower atlas when it is smaller
-    // (battle sheets: drawn at their size, never stretched over a neighbour's edge)
-    bool tight = false;
 };
 
 // Collects the frames of one sprite sheet and writes the packed atlas N.png and descriptor N.xml.

@@ -23,6 +23,11 @@ public:
 
     const std::set<char32_t>& chars() const { return chars_; }
     static std::set<char32_t> of(const std::string& utf8);
+
+    // The captions of the text buttons (font_button) and the labels of the
+    // stat rows (font_infoLabel): those fonts hold these and printable ASCII.
+    static constexpr const char* kButtonCaptions = "确定取消选择带兵收兵升级装备铸造领取";
+    static constexpr const char* kStatLabels = "生命能量攻击暴击溅射等级：:";
     static std::vector<std::string> stringLiterals(const std::string& source);
 
 private:

@@ -6,6 +6,7 @@
 //   gallery --out build/release/gallery [--only NAME-PREFIX]
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,8 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
+#include "engine/render/BitmapFont.h"
+#include "engine/render/TextSprite.h"
 #include "game/GameContext.h"
 #include "game/TutorialStepsController.h"
 #include "game/battle/Building.h"
@@ -114,6 +117,7 @@ public:
     }
 
     void snap(const std::string& name) {
+        lettersDrawable(engine::App::instance().root(), name);
         const std::string path = outDir + "/" + name + ".png";
         std::string error;
         game_.driver().app().draw();
@@ -123,6 +127,20 @@ public:
     }
 
 private:
+    // Every letter of every text on screen has a glyph in its font: a letter
+    // a font lacks would be left out of the picture without a word.
+    static void lettersDrawable(const engine::Entity& e, const std::string& shot) {
+        if (const auto* t = e.get<engine::TextSprite>(); t && t->font())
+            for (std::uint32_t cp : engine::decodeUtf8(t->text()))
+                if (cp > 0x20 && !t->font()->glyph(cp)) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "U+%04X", cp);
+                    failures.push_back(shot + ": the font " + t->font()->name() + " has no glyph for " + code +
+                                       " in \"" + t->text() + "\"");
+                }
+        for (const engine::Entity* c : e.children()) lettersDrawable(*c, shot);
+    }
+
     GameHarness game_;
 };
 
@@ -460,7 +478,7 @@ int main(int argc, char** argv) {
                                   " " + outDir + "/contact-sheet.png";
         if (std::system(sheet.c_str()) != 0) failures.push_back("the contact sheet was not written");
     }
-    for (const std::string& f : failures) std::cerr << "gallery: not reached: " << f << "\n";
+    for (const std::string& f : failures) std::cerr << "gallery: " << f << "\n";
     std::cout << written.size() << " pictures in " << outDir << (failures.empty() ? "" : ", some states missing")
               << "\n";
     return failures.empty() ? 0 : 1;
