@@ -243,18 +243,30 @@ std::optional<double> startToBattle(const Save& save) {
 // The game binary through the map into the newest gate and the whole battle,
 // played as the recorded replay plays (walk, stand and strike, the ultimate
 // on Enter; Enter on the result dialog leads home). Fixed step: the memory is
-// the same and the battle takes seconds, not minutes.
+// the same and the battle takes seconds, not minutes. A battle these keys do
+// not decide (the hero walks on past the enemy castle while the lane's
+// soldiers, spawned behind him, stand at the fallen castle of his own and
+// pile up) is left through the pause window's home button once it has run
+// twice as long as the balance bot's battle of that gate, and 10 s more: a
+// player would have turned back by then.
 struct GateMemory {
     int gate = 0;
     std::string loadout;
     double peakMb = 0;
-    bool ended = false;  // the battle reached its result and the way home
+    bool ended = false;  // the battle reached its result (else it was left through the pause window)
 };
 
-std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::string& loadout) {
+// Frames of the keys' cycle below.
+constexpr long kCycleFrames = 132;
+
+std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::string& loadout, double botSeconds) {
     DataDir dir(save);
     std::string script = kIntoNewestGate;
-    for (int i = 0; i < 420; ++i) script += "+30 down Right\n+40 up Right\n+60 down Enter\n+2 up Enter\n";
+    // The banner and a story's lines come before the bot's battle clock starts.
+    const long frames = static_cast<long>(botSeconds * 60 * 2) + 600;
+    for (long f = 0; f < frames; f += kCycleFrames) script += "+30 down Right\n+40 up Right\n+60 down Enter\n+2 up Enter\n";
+    // Undecided by then: Back opens the pause window, its third button leads home.
+    script += "+30 down Back\n+2 up Back\n+30 down Down\n+2 up Down\n+10 down Down\n+2 up Down\n+10 down Enter\n+2 up Enter\n";
     const std::string keys = dir.write("keys", script);
     std::vector<std::string> args = gameArgs(dir, keys, true, 70000);
     args.insert(args.begin(), {binDir() + "/perf_report", "--peak-of"});
@@ -264,7 +276,6 @@ std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::st
     while (auto l = game.line()) {
         if (l->find("screen GameScene") != std::string::npos) inBattle = true;
         if (inBattle && l->find("screen HomeScene") != std::string::npos) {
-            m.ended = true;
             game.stop();
             break;
         }
@@ -272,6 +283,9 @@ std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::st
     game.finish();
     if (!inBattle) return std::nullopt;
     m.peakMb = game.peakMb();
+    std::ifstream log(dir.path + "/battle.log");
+    for (std::string line; std::getline(log, line);)
+        if (line.find("\"event\":\"end\"") != std::string::npos) m.ended = true;
     return m;
 }
 
@@ -280,6 +294,7 @@ std::optional<GateMemory> battleMemory(int gate, const Save& save, const std::st
 struct Loadouts {
     std::vector<Save> saves;
     std::vector<std::string> names;
+    std::vector<double> seconds;  // the bot's battle
 };
 
 Loadouts botLoadouts() {
@@ -292,6 +307,7 @@ Loadouts botLoadouts() {
         out.saves.push_back(bot.savedKeys());
         const BalanceBot::GateRun run = bot.playGate(g, BalanceBot::Style::Remote);
         out.names.push_back(run.loadout);
+        out.seconds.push_back(run.seconds);
         if (!bot.failure().empty()) break;
         if (!run.won) bot.openNext(g);
     }
@@ -623,7 +639,7 @@ int main(int argc, char** argv) {
     std::string perGate;
     for (std::size_t i = 0; i < loadouts.saves.size(); ++i) {
         const int gate = static_cast<int>(i) + 1;
-        const auto m = battleMemory(gate, loadouts.saves[i], loadouts.names[i]);
+        const auto m = battleMemory(gate, loadouts.saves[i], loadouts.names[i], loadouts.seconds[i]);
         if (!m) {
             std::fprintf(stderr, "perf_report: gate %d did not start in the game binary\n", gate);
             ok = false;
@@ -631,7 +647,7 @@ int main(int argc, char** argv) {
         }
         char buf[64];
         std::snprintf(buf, sizeof buf, "%s%d %.0f%s", perGate.empty() ? "" : ", ", gate, m->peakMb,
-                      m->ended ? "" : " (undecided)");
+                      m->ended ? "" : " (left undecided)");
         perGate += buf;
         if (!worst || m->peakMb > worst->peakMb) worst = m;
     }
