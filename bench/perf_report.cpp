@@ -346,6 +346,10 @@ Samples thousandUnits() {
 struct Submission {
     double engineMs = 0, bareMs = 0;
     long calls = 0, quads = 0;
+    // The engine with every tree walked (nothing kept), and with the game
+    // stepped a frame between draws (what was kept of the changed subtrees
+    // drawn again), and the share of that frame's quads sent from kept drawing.
+    double walkedMs = 0, steppedMs = 0, steppedKept = 0;
 };
 
 Submission submission(engine::Driver& driver, int repeats) {
@@ -389,11 +393,34 @@ Submission submission(engine::Driver& driver, int repeats) {
     }
     s.engineMs = engineTimes.median();
     s.bareMs = bareTimes.median();
+    auto engineOnly = [&](bool keep, bool step) {
+        Samples times;
+        long quads = 0, kept = 0;
+        for (int i = 0; i < repeats; ++i) {
+            if (step) driver.step();
+            auto& g = static_cast<engine::SdlGraphics&>(backend.beginFrame());
+            g.keepDrawing(keep);
+            const auto t0 = Clock::now();
+            engine::Sprite::render(driver.root(), g);
+            g.flush();
+            times.add(ms(t0, Clock::now()));
+            quads += g.quads();
+            kept += g.resentQuads();
+            backend.endFrame();
+            g.keepDrawing(true);
+        }
+        return std::pair{times.median(), quads > 0 ? static_cast<double>(kept) / static_cast<double>(quads) : 0.0};
+    };
+    s.walkedMs = engineOnly(false, false).first;
+    const auto stepped = engineOnly(true, true);
+    s.steppedMs = stepped.first;
+    s.steppedKept = stepped.second;
     return s;
 }
 
 void printSubmission(const char* what, const Submission& s) {
-    std::printf("gl %s %.4f %.4f %ld %ld\n", what, s.engineMs, s.bareMs, s.calls, s.quads);
+    std::printf("gl %s %.4f %.4f %ld %ld %.4f %.4f %.3f\n", what, s.engineMs, s.bareMs, s.calls, s.quads, s.walkedMs,
+                s.steppedMs, s.steppedKept);
 }
 
 std::unique_ptr<engine::Backend> openGlWindow(std::string& skip) {
@@ -497,7 +524,7 @@ GlRun glChild(const Busiest& busiest) {
             in >> run.units;
         } else {
             Submission s;
-            in >> s.engineMs >> s.bareMs >> s.calls >> s.quads;
+            in >> s.engineMs >> s.bareMs >> s.calls >> s.quads >> s.walkedMs >> s.steppedMs >> s.steppedKept;
             run.got[what] = s;
         }
     }
@@ -546,6 +573,10 @@ void drawingFigures(const Busiest& busiest) {
         const double r = s.bareMs > 0 ? s.engineMs / s.bareMs : 0;
         std::printf("%s: the engine %.3f ms, the bare loop %.3f ms (x%.2f), %ld calls, %ld quads\n", name,
                     s.engineMs, s.bareMs, r, s.calls, s.quads);
+        std::printf("  every tree walked (nothing kept): %.3f ms (x%.2f); stepped a frame between draws: %.3f ms "
+                    "(x%.2f), %.0f%% of the quads sent from kept drawing\n",
+                    s.walkedMs, s.bareMs > 0 ? s.walkedMs / s.bareMs : 0, s.steppedMs,
+                    s.bareMs > 0 ? s.steppedMs / s.bareMs : 0, 100 * s.steppedKept);
         if (goal) figure(name, r, "x the bare loop", goal);
     };
     ratio("loaded", "draw submission of gate 1 as loaded", "1.5 or less");

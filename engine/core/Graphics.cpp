@@ -65,6 +65,35 @@ void Graphics::reset() {
     if (wasClipped) clipChanged();
 }
 
+void Graphics::openKept(KeptDrawing& k) {
+    const State& s = top();
+    k.keeper = keeper_;
+    k.m = s.m;
+    k.alpha = s.alpha;
+    k.blend = s.blend;
+    k.clipped = s.clipped;
+    k.clip = s.clip;
+    k.areaW = areaW_;
+    k.areaH = areaH_;
+    k.breaks = breaks_;
+    onOpenKept(k);
+}
+
+bool Graphics::closeKept(KeptDrawing& k) {
+    onCloseKept(k);
+    return k.breaks == breaks_;
+}
+
+bool Graphics::canResend(const KeptDrawing& k) const {
+    const State& s = top();
+    const Matrix& m = s.m;
+    return k.keeper == keeper_ && keeper_ != 0 && k.m.a == m.a && k.m.b == m.b && k.m.c == m.c && k.m.d == m.d &&
+           k.m.tx == m.tx && k.m.ty == m.ty && k.alpha == s.alpha && k.blend == s.blend && k.clipped == s.clipped &&
+           (!s.clipped || (k.clip.x == s.clip.x && k.clip.y == s.clip.y && k.clip.w == s.clip.w &&
+                           k.clip.h == s.clip.h)) &&
+           k.areaW == areaW_ && k.areaH == areaH_;
+}
+
 void Graphics::applyScissor(float x, float y, float w, float h) {
     State& s = top();
     float xs[4], ys[4];

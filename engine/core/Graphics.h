@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,24 @@ public:
     virtual const Texture& source() const { return *this; }
     virtual int sourceX() const { return 0; }
     virtual int sourceY() const { return 0; }
+};
+
+// What a back end queued for a subtree, with the state it was drawn under,
+// sent again while neither changed (see Sprite::render).
+class KeptDrawing {
+public:
+    virtual ~KeptDrawing() = default;
+
+private:
+    friend class Graphics;
+    unsigned long keeper = 0;
+    Matrix m;
+    float alpha = 1;
+    BlendMode blend = BlendMode::Normal;
+    bool clipped = false;
+    Rect clip;
+    float areaW = 0, areaH = 0;
+    unsigned long breaks = 0;
 };
 
 // Drawing context: one transform stack with alpha, blend mode and scissor.
@@ -117,6 +136,29 @@ public:
                  std::min(ya, yb) >= areaH_);
     }
 
+    // Keeping subtrees' drawing between frames, for back ends that can send
+    // what they queued again. Between openKept and closeKept what is queued
+    // is also kept (nested records take their inner ones' too); closeKept is
+    // false when something was drawn that cannot be kept.
+    bool keeping() const { return keeper_ != 0; }
+    virtual std::unique_ptr<KeptDrawing> newKept() { return nullptr; }
+    void openKept(KeptDrawing& k);
+    bool closeKept(KeptDrawing& k);
+    // True when k was made here under the state now current.
+    bool canResend(const KeptDrawing& k) const;
+    // Queues what k holds, as drawing its subtree again would.
+    virtual void resend(const KeptDrawing& k) { (void)k; }
+    // Something was drawn that the open records cannot hold.
+    void cannotKeep() { ++breaks_; }
+    // A picture that draws nothing of its own says so; the walk asks (and
+    // forgets) after each picture of a kind that does not keep.
+    void drewNothing() { drewNothing_ = true; }
+    bool takeDrewNothing() {
+        const bool was = drewNothing_;
+        drewNothing_ = false;
+        return was;
+    }
+
     const Matrix& matrix() const { return top().m; }
     float alpha() const { return top().alpha; }
     BlendMode blendMode() const { return top().blend; }
@@ -137,6 +179,12 @@ protected:
     const State& top() const { return *top_; }
     // Called when the clip of the current state changes (save/restore/applyScissor).
     virtual void clipChanged() {}
+    virtual void onOpenKept(KeptDrawing& k) { (void)k; }
+    // Broken since it was opened: what it would hold is not worth copying.
+    bool broken(const KeptDrawing& k) const { return k.breaks != breaks_; }
+    virtual void onCloseKept(KeptDrawing& k) { (void)k; }
+    // Non-zero for a back end that keeps, told apart from every other drawing context.
+    unsigned long keeper_ = 0;
 
 private:
     void grow();
@@ -147,6 +195,8 @@ private:
     State* top_ = nullptr;
     State* end_ = nullptr;
     float areaW_ = 0, areaH_ = 0;
+    unsigned long breaks_ = 0;
+    bool drewNothing_ = false;
 };
 
 // Counts what would be drawn; for logic tests and benchmarks.

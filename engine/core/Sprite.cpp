@@ -7,7 +7,18 @@
 namespace engine {
 
 Sprite::Sprite() {
-    for (AnimValue* v : {&x, &y, &scaleX, &scaleY, &rotation, &anchorX, &anchorY, &alpha}) v->raiseOnAssign(&moved_);
+    for (AnimValue* v : {&x, &y, &scaleX, &scaleY, &rotation, &anchorX, &anchorY, &alpha}) v->placeOf(this);
+}
+
+void placementAssigned(Sprite& sprite, bool changed) {
+    sprite.moved_ = true;
+    if (changed) sprite.pictureChanged();
+}
+
+void drawnFieldChanged(Sprite& sprite) { sprite.pictureChanged(); }
+
+void Sprite::pictureChanged() {
+    if (Entity* e = owner()) e->drawingChanged();
 }
 
 namespace {
@@ -78,6 +89,36 @@ void Sprite::onUpdate(double dt) {
 // Inlined into the loop over children, so a sprite without children costs
 // no call of its own.
 [[gnu::always_inline]] inline void Sprite::drawTree(Entity& e, Graphics& g) {
+    if (!e.childSlots().empty() && g.keeping()) {
+        drawKept(e, g);
+        return;
+    }
+    e.drawn_ = true;
+    drawNode(e, g);
+}
+
+// A subtree sends what it queued last time while nothing in it changed and
+// it is drawn under the same state; else it is walked and kept again.
+void Sprite::drawKept(Entity& e, Graphics& g) {
+    KeptDrawing* k = e.kept_.get();
+    if (k && e.drawn_ && g.canResend(*k)) {
+        g.resend(*k);
+        return;
+    }
+    if (!k) {
+        e.kept_ = g.newKept();
+        k = e.kept_.get();
+        if (!k) {
+            drawNode(e, g);
+            return;
+        }
+    }
+    g.openKept(*k);
+    drawNode(e, g);
+    e.drawn_ = g.closeKept(*k);
+}
+
+[[gnu::always_inline]] inline void Sprite::drawNode(Entity& e, Graphics& g) {
     Sprite* s = e.sprite();
     if (!s) {
         if (!e.childSlots().empty()) drawChildren(e, g);
@@ -110,7 +151,14 @@ void Sprite::onUpdate(double dt) {
         if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
     }
-    s->drawPicture(g);
+    if (g.keeping() && !s->keepsPicture()) {
+        // A kind that does not say when its picture changes may keep only
+        // when it draws nothing.
+        s->drawPicture(g);
+        if (!g.takeDrewNothing()) g.cannotKeep();
+    } else {
+        s->drawPicture(g);
+    }
     if (!e.childSlots().empty()) drawChildren(e, g);
     if (matrixOnly)
         g.setMatrix(was);
