@@ -66,13 +66,8 @@ void Graphics::reset() {
 }
 
 void Graphics::openKept(KeptDrawing& k) {
-    const State& s = top();
     k.keeper = keeper_;
-    k.m = s.m;
-    k.alpha = s.alpha;
-    k.blend = s.blend;
-    k.clipped = s.clipped;
-    k.clip = s.clip;
+    k.entry = pictureState();
     k.areaW = areaW_;
     k.areaH = areaH_;
     k.breaks = breaks_;
@@ -85,13 +80,20 @@ bool Graphics::closeKept(KeptDrawing& k) {
 }
 
 bool Graphics::canResend(const KeptDrawing& k) const {
-    const State& s = top();
-    const Matrix& m = s.m;
-    return k.keeper == keeper_ && keeper_ != 0 && k.m.a == m.a && k.m.b == m.b && k.m.c == m.c && k.m.d == m.d &&
-           k.m.tx == m.tx && k.m.ty == m.ty && k.alpha == s.alpha && k.blend == s.blend && k.clipped == s.clipped &&
-           (!s.clipped || (k.clip.x == s.clip.x && k.clip.y == s.clip.y && k.clip.w == s.clip.w &&
-                           k.clip.h == s.clip.h)) &&
-           k.areaW == areaW_ && k.areaH == areaH_;
+    return k.keeper == keeper_ && keeper_ != 0 && k.areaW == areaW_ && k.areaH == areaH_ && k.entry == pictureState();
+}
+
+void Graphics::saveAs(const PictureState& p) {
+    save();
+    State& s = top();
+    s.m = p.m;
+    s.alpha = p.alpha;
+    s.blend = p.blend;
+    s.clipped = p.clipped;
+    s.clip = p.clip;
+    // restore() then sees whether the clip moved.
+    s.clipSet = true;
+    clipChanged();
 }
 
 void Graphics::applyScissor(float x, float y, float w, float h) {

@@ -152,10 +152,10 @@ void Sprite::drawKept(Entity& e, Graphics& g) {
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
     }
     if (g.keeping() && !s->keepsPicture()) {
-        // A kind that does not say when its picture changes may keep only
-        // when it draws nothing.
+        // A kind that does not say when its picture changes is drawn live.
+        g.beginLive();
         s->drawPicture(g);
-        if (!g.takeDrewNothing()) g.cannotKeep();
+        g.endLive(*s);
     } else {
         s->drawPicture(g);
     }
@@ -164,6 +164,18 @@ void Sprite::drawKept(Entity& e, Graphics& g) {
         g.setMatrix(was);
     else
         g.restore();
+}
+
+void Sprite::drawLive(Sprite& s, Graphics& g, const PictureState& state) {
+    g.saveAs(state);
+    if (g.keeping()) {
+        g.beginLive();
+        s.drawPicture(g);
+        g.endLive(s);
+    } else {
+        s.drawPicture(g);
+    }
+    g.restore();
 }
 
 void Sprite::drawChildren(Entity& e, Graphics& g) {

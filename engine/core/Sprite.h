@@ -182,6 +182,8 @@ public:
     // subtree. On a back end that keeps, a subtree unchanged since its last
     // drawing there, under the same state, sends what it queued then.
     static void render(Entity& root, Graphics& g);
+    // Draws a sprite's own picture live under a state kept with it.
+    static void drawLive(Sprite& s, Graphics& g, const PictureState& state);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/SubTexture.h"
 
@@ -84,23 +85,33 @@ void SdlGraphics::onCloseKept(KeptDrawing& k) {
     open_.pop_back();
     if (open_.empty() || broken(*open_.back())) return;
     const auto& kept = static_cast<const Kept&>(k);
+    Kept& into = *open_.back();
     std::size_t q = 0;
     for (const Kept::Run& run : kept.runs) {
-        open_.back()->add(run, kept.verts.data() + q * 4, kept.boxes.data() + q, run.quads);
+        if (run.live >= 0) {
+            into.addLive(kept.lives[static_cast<std::size_t>(run.live)]);
+            continue;
+        }
+        into.add(run, kept.verts.data() + q * 4, kept.boxes.data() + q, run.quads);
         q += run.quads;
     }
+}
+
+void SdlGraphics::onLive(Sprite& s, const PictureState& p) {
+    if (!open_.empty() && !broken(*open_.back())) open_.back()->addLive(Kept::Live{&s, p});
 }
 
 void SdlGraphics::Kept::add(const Run& state, const SDL_Vertex* v, const Box* b, std::size_t n) {
     if (n == 0) return;
     Run* last = runs.empty() ? nullptr : &runs.back();
-    if (last && last->tex == state.tex && last->blend == state.blend && last->clipped == state.clipped &&
+    if (last && last->live < 0 && last->tex == state.tex && last->blend == state.blend && last->clipped == state.clipped &&
         (!state.clipped || (last->clip.x == state.clip.x && last->clip.y == state.clip.y &&
                             last->clip.w == state.clip.w && last->clip.h == state.clip.h)))
         last->quads += n;
     else {
         runs.push_back(state);
         runs.back().quads = n;
+        runs.back().live = -1;
     }
     verts.insert(verts.end(), v, v + n * 4);
     boxes.insert(boxes.end(), b, b + n);
@@ -111,6 +122,13 @@ void SdlGraphics::resend(const KeptDrawing& k) {
     if (kept.runs.empty()) return;
     std::size_t q = 0;
     for (const Kept::Run& run : kept.runs) {
+        if (run.live >= 0) {
+            // Its quads take their state as they go.
+            batchCurrent_ = false;
+            Sprite::drawLive(*kept.lives[static_cast<std::size_t>(run.live)].sprite, *this,
+                             kept.lives[static_cast<std::size_t>(run.live)].state);
+            continue;
+        }
         // What prepareBatch does for a quad of this state.
         const bool sameClip = run.clipped == batchClipped_ &&
                               (!run.clipped || (run.clip.x == batchClip_.x && run.clip.y == batchClip_.y &&
@@ -231,7 +249,7 @@ inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u
 }
 
 void SdlGraphics::queueQuad(const SDL_Vertex (&v)[4], float x0, float y0, float x1, float y1) {
-    if (!open_.empty() && !broken(*open_.back())) {
+    if (!open_.empty() && !living() && !broken(*open_.back())) {
         const Kept::Run state{batchTex_, batchBlend_, batchClipped_, batchClip_, 0};
         const Kept::Box box{x0, y0, x1, y1};
         open_.back()->add(state, v, &box, 1);

@@ -67,6 +67,7 @@ protected:
     void clipChanged() override { clipDirty_ = true; }
     void onOpenKept(KeptDrawing& k) override;
     void onCloseKept(KeptDrawing& k) override;
+    void onLive(Sprite& s, const PictureState& p) override;
 
 private:
     // Starts a new batch when texture, blend or clip differ; false when the
@@ -87,12 +88,18 @@ private:
     // A subtree's quads as queued: runs of one state, four vertices and the
     // box of each quad.
     struct Kept : KeptDrawing {
+        // Quads of one state, or (live not negative) a picture drawn live.
         struct Run {
             SDL_Texture* tex = nullptr;
             SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
             bool clipped = false;
             SDL_Rect clip{0, 0, 0, 0};
             std::size_t quads = 0;
+            long live = -1;
+        };
+        struct Live {
+            Sprite* sprite;
+            PictureState state;
         };
         struct Box {
             float x0, y0, x1, y1;
@@ -100,10 +107,18 @@ private:
         std::vector<Run> runs;
         std::vector<SDL_Vertex> verts;
         std::vector<Box> boxes;
+        std::vector<Live> lives;
         void clear() {
             runs.clear();
             verts.clear();
             boxes.clear();
+            lives.clear();
+        }
+        void addLive(const Live& l) {
+            Run run;
+            run.live = static_cast<long>(lives.size());
+            runs.push_back(run);
+            lives.push_back(l);
         }
         // Appends n quads of a state, joining the last run when it has that state.
         void add(const Run& state, const SDL_Vertex* v, const Box* b, std::size_t n);
