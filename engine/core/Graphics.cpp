@@ -62,6 +62,7 @@ void Graphics::reset() {
     const bool wasClipped = top().clipped;
     top_ = stack_.data();
     *top_ = State{};
+    living_ = plain_ = false;
     if (wasClipped) clipChanged();
 }
 

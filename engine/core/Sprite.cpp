@@ -113,6 +113,8 @@ void Sprite::drawKept(Entity& e, Graphics& g) {
             return;
         }
     }
+    // Not sent again unless this walk ends (a picture may throw).
+    e.drawn_ = false;
     g.openKept(*k);
     drawNode(e, g);
     e.drawn_ = g.closeKept(*k);
