@@ -31,6 +31,8 @@ class Entity {
     // entity with children) may be sent again. Cleared up the tree on a
     // change; an entity already cleared stands for its ancestors.
     bool drawn_ = false;
+    // Kept last time it was drawn and changed since, or walked without keeping.
+    bool busy_ = false;
     std::unique_ptr<KeptDrawing> kept_;
 
 public:

@@ -156,6 +156,8 @@ public:
     virtual std::unique_ptr<KeptDrawing> newKept() { return nullptr; }
     void openKept(KeptDrawing& k);
     bool closeKept(KeptDrawing& k);
+    // k is not to be sent again.
+    void forgetKept(KeptDrawing& k) { k.keeper = 0; }
     // True when k was made here under the state now current.
     bool canResend(const KeptDrawing& k) const;
     // Queues what k holds, as drawing its subtree again would.

@@ -98,11 +98,22 @@ void Sprite::onUpdate(double dt) {
 }
 
 // A subtree sends what it queued last time while nothing in it changed and
-// it is drawn under the same state; else it is walked and kept again.
+// it is drawn under the same state; else it is walked and kept again. One
+// that changed again by the next frame is walked without keeping (its
+// unchanged children still send what they kept) until a frame finds it
+// unchanged.
 void Sprite::drawKept(Entity& e, Graphics& g) {
     KeptDrawing* k = e.kept_.get();
     if (k && e.drawn_ && g.canResend(*k)) {
         g.resend(*k);
+        e.busy_ = false;
+        return;
+    }
+    if (e.busy_ && !e.drawn_) {
+        if (k) g.forgetKept(*k);
+        // Walked afresh, so it stands for its subtree as a kept one does.
+        e.drawn_ = true;
+        drawNode(e, g);
         return;
     }
     if (!k) {
@@ -115,6 +126,7 @@ void Sprite::drawKept(Entity& e, Graphics& g) {
     }
     // Not sent again unless this walk ends (a picture may throw).
     e.drawn_ = false;
+    e.busy_ = true;
     g.openKept(*k);
     drawNode(e, g);
     e.drawn_ = g.closeKept(*k);

@@ -135,6 +135,25 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<Change>& info) { return info.param.name; });
 
+TEST_F(KeptDrawing, ASubtreeChangingEveryFrameIsWalkedThenKeptAgainOnceItStops) {
+    draw(true);
+    const long whole = draw(true);
+    for (int f = 0; f < 6; ++f) {
+        s.a2->x.set(7 + f);
+        if (f % 2) s.deep->setTexture(f % 4 == 1 ? s.red : s.white);
+        EXPECT_LT(draw(true), whole) << "frame " << f;
+        const engine::Bitmap kept = frame;
+        draw(false);
+        EXPECT_EQ(kept.pixels, frame.pixels) << "frame " << f;
+    }
+    draw(false);
+    const engine::Bitmap settled = frame;
+    draw(true);
+    EXPECT_EQ(frame.pixels, settled.pixels);
+    EXPECT_EQ(draw(true), whole) << "all of it sent again";
+    EXPECT_EQ(frame.pixels, settled.pixels);
+}
+
 TEST_F(KeptDrawing, ChangesWhileHiddenShowWhenShownAgain) {
     draw(true);
     draw(true);
