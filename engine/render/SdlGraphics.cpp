@@ -118,8 +118,48 @@ void SdlGraphics::Kept::add(const Run& state, const SDL_Vertex* v, const Box* b,
 }
 
 void SdlGraphics::resend(const KeptDrawing& k) {
-    const auto& kept = static_cast<const Kept&>(k);
+    auto& kept = const_cast<Kept&>(static_cast<const Kept&>(k));
     if (kept.runs.empty()) return;
+    // First in the frame, into no open record, nothing live: the batches are those of last time.
+    const bool first = batchCount_ == 0 && open_.empty() && kept.lives.empty();
+    if (!first) {
+        resendQuads(k);
+        return;
+    }
+    Kept::Sent& sent = kept.sent;
+    if (!sent.valid || sent.lookBack != lookBack_) {
+        resendQuads(k);
+        sent.batches.assign(batches_.begin(), batches_.begin() + static_cast<std::ptrdiff_t>(batchCount_));
+        sent.lookBack = lookBack_;
+        sent.into = into_;
+        sent.tex = batchTex_;
+        sent.blend = batchBlend_;
+        sent.clipped = batchClipped_;
+        sent.clip = batchClip_;
+        sent.valid = true;
+        return;
+    }
+    if (ctx_->pending && ctx_->pending != this) ctx_->pending->flush();
+    ctx_->pending = this;
+    if (batches_.size() < sent.batches.size()) batches_.resize(sent.batches.size());
+    long quads = 0;
+    for (std::size_t i = 0; i < sent.batches.size(); ++i) {
+        batches_[i] = sent.batches[i];
+        quads += static_cast<long>(sent.batches[i].verts.size() / 4);
+    }
+    batchCount_ = sent.batches.size();
+    into_ = sent.into;
+    batchTex_ = sent.tex;
+    batchBlend_ = sent.blend;
+    batchClipped_ = sent.clipped;
+    batchClip_ = sent.clip;
+    batchCurrent_ = false;
+    quads_ += quads;
+    resent_ += quads;
+}
+
+void SdlGraphics::resendQuads(const KeptDrawing& k) {
+    const auto& kept = static_cast<const Kept&>(k);
     std::size_t q = 0;
     for (const Kept::Run& run : kept.runs) {
         if (run.live >= 0) {

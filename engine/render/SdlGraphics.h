@@ -61,6 +61,8 @@ public:
 
     std::unique_ptr<KeptDrawing> newKept() override;
     void resend(const KeptDrawing& k) override;
+    // Sends a record from its quads, as the walk queued them.
+    void resendQuads(const KeptDrawing& k);
     int targetHeight() const { return h_; }
 
 protected:
@@ -85,6 +87,11 @@ private:
     bool copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     SDL_BlendMode sdlBlend(BlendMode mode) const;
 
+    // A batch waiting to be sent: its state, its quads' vertices and the box
+    // (two pixels to spare each way) that they cover.
+    struct Batch : SentCall {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
     // A subtree's quads as queued: runs of one state, four vertices and the
     // box of each quad.
     struct Kept : KeptDrawing {
@@ -108,11 +115,23 @@ private:
         std::vector<SDL_Vertex> verts;
         std::vector<Box> boxes;
         std::vector<Live> lives;
+        // Sent first in a frame, with nothing drawn live, its quads make the
+        // same batches every time: those, and the state after the last quad.
+        struct Sent {
+            bool valid = false;
+            std::size_t lookBack = 0, into = 0;
+            std::vector<Batch> batches;
+            SDL_Texture* tex = nullptr;
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            bool clipped = false;
+            SDL_Rect clip{0, 0, 0, 0};
+        } sent;
         void clear() {
             runs.clear();
             verts.clear();
             boxes.clear();
             lives.clear();
+            sent.valid = false;
         }
         void addLive(const Live& l) {
             Run run;
@@ -132,11 +151,6 @@ private:
     int w_, h_;
     std::shared_ptr<Texture> keep_;
 
-    // A batch waiting to be sent: its state, its quads' vertices and the box
-    // (two pixels to spare each way) that they cover.
-    struct Batch : SentCall {
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    };
     // How many batches back a quad looks for one of its own state.
     static constexpr std::size_t kLookBack = 16;
     std::size_t lookBack_ = kLookBack;

@@ -136,6 +136,7 @@ void ScaleImage::resizeImage(int w, int h) {
             }
     }
     image = std::move(out);
+    pictureChanged();
 }
 
 void ScaleImage::draw(engine::Graphics& g) {
@@ -154,4 +155,7 @@ void ScaleImage::onUpdate(double dt) {
     }
 }
 
-void ScaleImage::onRemoved() { image.reset(); }
+void ScaleImage::onRemoved() {
+    image.reset();
+    pictureChanged();
+}
