@@ -1,6 +1,7 @@
 #include "engine/render/SdlGraphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
@@ -51,7 +52,7 @@ bool clipSource(float tw, float th, float& dx, float& dy, float& sx, float& sy, 
 // Every drawing context keeps its own records: one made for another target
 // is never sent here.
 unsigned long nextKeeper() {
-    static unsigned long next = 0;
+    static std::atomic<unsigned long> next{0};
     return ++next;
 }
 
