@@ -409,6 +409,10 @@ Samples thousandUnits() {
 struct Submission {
     double engineMs = 0, bareMs = 0;
     long calls = 0, quads = 0;
+    // The engine with every tree walked (nothing kept), and with the game
+    // stepped a frame between draws (what was kept of the changed subtrees
+    // drawn again), and the share of that frame's quads sent from kept drawing.
+    double walkedMs = 0, steppedMs = 0, steppedKept = 0;
 };
 
 Submission submission(engine::Driver& driver, int repeats) {
@@ -452,11 +456,34 @@ Submission submission(engine::Driver& driver, int repeats) {
     }
     s.engineMs = engineTimes.median();
     s.bareMs = bareTimes.median();
+    auto engineOnly = [&](bool keep, bool step) {
+        Samples times;
+        long quads = 0, kept = 0;
+        for (int i = 0; i < repeats; ++i) {
+            if (step) driver.step();
+            auto& g = static_cast<engine::SdlGraphics&>(backend.beginFrame());
+            g.keepDrawing(keep);
+            const auto t0 = Clock::now();
+            engine::Sprite::render(driver.root(), g);
+            g.flush();
+            times.add(ms(t0, Clock::now()));
+            quads += g.quads();
+            kept += g.resentQuads();
+            backend.endFrame();
+            g.keepDrawing(true);
+        }
+        return std::pair{times.median(), quads > 0 ? static_cast<double>(kept) / static_cast<double>(quads) : 0.0};
+    };
+    s.walkedMs = engineOnly(false, false).first;
+    const auto stepped = engineOnly(true, true);
+    s.steppedMs = stepped.first;
+    s.steppedKept = stepped.second;
     return s;
 }
 
 void printSubmission(const char* what, const Submission& s) {
-    std::printf("gl %s %.4f %.4f %ld %ld\n", what, s.engineMs, s.bareMs, s.calls, s.quads);
+    std::printf("gl %s %.4f %.4f %ld %ld %.4f %.4f %.3f\n", what, s.engineMs, s.bareMs, s.calls, s.quads, s.walkedMs,
+                s.steppedMs, s.steppedKept);
 }
 
 std::unique_ptr<engine::Backend> openGlWindow(std::string& skip) {
@@ -560,7 +587,7 @@ GlRun glChild(const Busiest& busiest) {
             in >> run.units;
         } else {
             Submission s;
-            in >> s.engineMs >> s.bareMs >> s.calls >> s.quads;
+            in >> s.engineMs >> s.bareMs >> s.calls >> s.quads >> s.walkedMs >> s.steppedMs >> s.steppedKept;
             run.got[what] = s;
         }
     }
@@ -604,12 +631,20 @@ void drawingFigures(const Busiest& busiest) {
     std::printf("busiest battle frame on OpenGL: gate %d, frame %ld, %zu units, %ld quads%s\n", busiest.gate,
                 busiest.frame, units, b.quads, own ? " (Xvfb, Mesa)" : "");
     figure("draw calls in the busiest battle frame", static_cast<double>(b.calls), "calls", "40 or fewer");
+    // The figure is the frame of play: the game stepped a frame between
+    // draws, so the units that moved or turned are walked again. Beside it,
+    // the same tree drawn again unchanged (all of it sent from what it kept)
+    // and every tree walked.
     auto ratio = [&](const char* key, const char* name, const char* goal) {
         const Submission& s = got[key];
-        const double r = s.bareMs > 0 ? s.engineMs / s.bareMs : 0;
-        std::printf("%s: the engine %.3f ms, the bare loop %.3f ms (x%.2f), %ld calls, %ld quads\n", name,
-                    s.engineMs, s.bareMs, r, s.calls, s.quads);
-        if (goal) figure(name, r, "x the bare loop", goal);
+        auto x = [&](double engineMs) { return s.bareMs > 0 ? engineMs / s.bareMs : 0; };
+        std::printf("%s: the engine %.3f ms with a frame stepped between draws (%.0f%% of the quads sent from kept "
+                    "drawing), the bare loop %.3f ms (x%.2f), %ld calls, %ld quads\n",
+                    name, s.steppedMs, 100 * s.steppedKept, s.bareMs, x(s.steppedMs), s.calls, s.quads);
+        std::printf("  the tree unchanged between draws: %.3f ms (x%.2f); every tree walked (nothing kept): %.3f ms "
+                    "(x%.2f)\n",
+                    s.engineMs, x(s.engineMs), s.walkedMs, x(s.walkedMs));
+        if (goal) figure(name, x(s.steppedMs), "x the bare loop", goal);
     };
     ratio("loaded", "draw submission of gate 1 as loaded", "1.5 or less");
     ratio("200", "draw submission with 200 fighters", nullptr);

@@ -4,7 +4,8 @@
 // on). Only scene traversal and command queueing are timed; the rasterising
 // at present is not. Each sprite shows a 32x32 frame of a 256x256 atlas, as
 // the game's sheets do; the bare loop builds its indices once, as a tuned
-// renderer would.
+// renderer would. The tree is unchanged between frames, so the scene is sent
+// from what it kept; "walked" is the same with every sprite visited.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -78,7 +79,7 @@ int main() {
     auto present = [&] { SDL_RenderPresent(renderer); };
 
     double ratioAt1000 = 0;
-    std::printf("%8s %14s %14s %8s\n", "sprites", "scene us", "direct us", "ratio");
+    std::printf("%8s %14s %14s %8s %14s %8s\n", "sprites", "scene us", "direct us", "ratio", "walked us", "ratio");
     for (int n : {100, 1000, 5000}) {
         std::vector<Place> places;
         engine::Entity root("root");
@@ -96,7 +97,7 @@ int main() {
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
         const int rounds = std::max(30, 300000 / n);
-        std::vector<double> scene, direct;
+        std::vector<double> scene, direct, walked;
         for (int r = 0; r < rounds; ++r) {
             {
                 graphics.restart(1280, 720);
@@ -107,6 +108,18 @@ int main() {
                 const auto t1 = Clock::now();
                 present();
                 scene.push_back(micros(t0, t1));
+            }
+            {
+                graphics.restart(1280, 720);
+                graphics.applyScissor(0, 0, 1, 1);
+                graphics.keepDrawing(false);
+                const auto t0 = Clock::now();
+                engine::Sprite::render(root, graphics);
+                graphics.flush();
+                const auto t1 = Clock::now();
+                graphics.keepDrawing(true);
+                present();
+                walked.push_back(micros(t0, t1));
             }
             {
                 SDL_RenderSetClipRect(renderer, &onePixel);
@@ -129,10 +142,10 @@ int main() {
                 direct.push_back(micros(t0, t1));
             }
         }
-        const double s = median(scene), d = median(direct);
+        const double s = median(scene), d = median(direct), w = median(walked);
         const double ratio = s / d;
         if (n == 1000) ratioAt1000 = ratio;
-        std::printf("%8d %14.1f %14.1f %8.3f\n", n, s, d, ratio);
+        std::printf("%8d %14.1f %14.1f %8.3f %14.1f %8.3f\n", n, s, d, ratio, w, w / d);
         engine::collectGarbage();
     }
     std::printf("draw ratio: %.3f\n", ratioAt1000);

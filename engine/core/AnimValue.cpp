@@ -8,8 +8,9 @@ namespace engine {
 void AnimValue::assign(double value) {
     const double old = value_;
     value_ = value;
-    if (raise_) *raise_ = true;
-    if (old != value && !(std::isnan(old) && std::isnan(value))) changed.emit(value, old);
+    const bool moved = old != value && !(std::isnan(old) && std::isnan(value));
+    if (sprite_) placementAssigned(*sprite_, moved);
+    if (moved) changed.emit(value, old);
 }
 
 void AnimValue::set(double value) {

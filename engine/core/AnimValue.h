@@ -7,6 +7,10 @@
 
 namespace engine {
 
+class Sprite;
+// Told by a value of the sprite's placement on every assignment.
+void placementAssigned(Sprite& sprite, bool changed);
+
 // A number that can be set, watched and animated over seconds. Its owner
 // advances it with update(dt). Setting it directly stops any animation.
 class AnimValue {
@@ -36,9 +40,9 @@ public:
     // (new value, old value), on every change.
     Signal<double, double> changed;
 
-    // A flag raised whenever the value is assigned, for an owner that keeps
-    // something worked out from it (it must outlive the value).
-    void raiseOnAssign(bool* flag) { raise_ = flag; }
+    // The sprite whose placement this value is part of (it must outlive the
+    // value), told of every assignment.
+    void placeOf(Sprite* sprite) { sprite_ = sprite; }
 
 private:
     // Kept apart and made only while animating: a sprite holds eight values
@@ -53,7 +57,7 @@ private:
 
     double value_;
     std::unique_ptr<Anim> anim_;
-    bool* raise_ = nullptr;
+    Sprite* sprite_ = nullptr;
 };
 
 }  // namespace engine

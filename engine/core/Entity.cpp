@@ -63,7 +63,10 @@ Component& Entity::add(std::unique_ptr<Component> component) {
         }
     components_.push_back(std::move(component));
     c->owner_ = this;
-    if (c->isSprite()) sprite_ = static_cast<Sprite*>(c);
+    if (c->isSprite()) {
+        sprite_ = static_cast<Sprite*>(c);
+        drawingChanged();
+    }
     if (disposed_) {
         c->scope_.cut();
         return *c;
@@ -86,7 +89,10 @@ void Entity::remove(Component& component) {
         c->onRemoved();
         c->scope_.cut();
         c->owner_ = nullptr;
-        if (sprite_ == c) sprite_ = nullptr;
+        if (sprite_ == c) {
+            sprite_ = nullptr;
+            drawingChanged();
+        }
         // The notifications may have touched components_; find the slot again.
         for (auto& s : components_)
             if (s.get() == c) {
@@ -100,6 +106,7 @@ void Entity::remove(Component& component) {
 
 Entity& Entity::addChild(std::unique_ptr<Entity> child, bool append) {
     Entity* e = child.get();
+    drawingChanged();
     if (append) {
         e->slot_ = children_.size();
         children_.push_back(std::move(child));
@@ -128,6 +135,7 @@ std::unique_ptr<Entity> Entity::takeChild(Entity& child) {
         while (k < children_.size() && children_[k].get() != &child) ++k;
         if (k == children_.size()) return nullptr;
     }
+    drawingChanged();
     std::unique_ptr<Entity> out = std::move(children_[k]);
     ++holes_;
     // Outside a pass, compact once half the slots are empty: linear in total.
@@ -207,6 +215,12 @@ void Entity::compact() {
     } catch (const std::exception& e) {
         logError("sorting the children of \"" + name + "\": " + e.what());
     }
+    // The slots still hold the old places: a child elsewhere now is drawn in another order.
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->slot_ != i) {
+            drawingChanged();
+            break;
+        }
     reindex(0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Graphics.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scope.h"
 
@@ -26,6 +27,13 @@ class Entity {
     // What drawing reads of every entity, first and together.
     Sprite* sprite_ = nullptr;
     std::vector<std::unique_ptr<Entity>> children_;
+    // Drawn, and unchanged since: what the subtree queued (kept_, for an
+    // entity with children) may be sent again. Cleared up the tree on a
+    // change; an entity already cleared stands for its ancestors.
+    bool drawn_ = false;
+    // Kept last time it was drawn and changed since, or walked without keeping.
+    bool busy_ = false;
+    std::unique_ptr<KeptDrawing> kept_;
 
 public:
     using Order = std::function<bool(const Entity&, const Entity&)>;
@@ -84,6 +92,12 @@ public:
     // tree goes on.
     void update(double dt);
 
+    // Something this entity or its subtree draws changed: it and the
+    // ancestors whose kept drawing holds it are drawn again.
+    void drawingChanged() {
+        for (Entity* e = this; e && e->drawn_; e = e->parent_) e->drawn_ = false;
+    }
+
     Scope& scope() { return scope_; }
     Handle<Entity> handle() { return Handle<Entity>(this, scope_.token()); }
 
@@ -94,6 +108,7 @@ public:
 
 private:
     friend class TimeScale;
+    friend class Sprite;
     friend struct EntityPass;
     void stopTree();
     void markDisposed(bool running);

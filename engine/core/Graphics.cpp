@@ -62,7 +62,39 @@ void Graphics::reset() {
     const bool wasClipped = top().clipped;
     top_ = stack_.data();
     *top_ = State{};
+    living_ = plain_ = false;
     if (wasClipped) clipChanged();
+}
+
+void Graphics::openKept(KeptDrawing& k) {
+    k.keeper = keeper_;
+    k.entry = pictureState();
+    k.areaW = areaW_;
+    k.areaH = areaH_;
+    k.breaks = breaks_;
+    onOpenKept(k);
+}
+
+bool Graphics::closeKept(KeptDrawing& k) {
+    onCloseKept(k);
+    return k.breaks == breaks_;
+}
+
+bool Graphics::canResend(const KeptDrawing& k) const {
+    return k.keeper == keeper_ && keeper_ != 0 && k.areaW == areaW_ && k.areaH == areaH_ && k.entry == pictureState();
+}
+
+void Graphics::saveAs(const PictureState& p) {
+    save();
+    State& s = top();
+    s.m = p.m;
+    s.alpha = p.alpha;
+    s.blend = p.blend;
+    s.clipped = p.clipped;
+    s.clip = p.clip;
+    // restore() then sees whether the clip moved.
+    s.clipSet = true;
+    clipChanged();
 }
 
 void Graphics::applyScissor(float x, float y, float w, float h) {

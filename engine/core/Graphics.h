@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,36 @@ public:
     virtual const Texture& source() const { return *this; }
     virtual int sourceX() const { return 0; }
     virtual int sourceY() const { return 0; }
+};
+
+class Sprite;
+
+// The part of the drawing state a picture is drawn under.
+struct PictureState {
+    Matrix m;
+    float alpha = 1;
+    BlendMode blend = BlendMode::Normal;
+    bool clipped = false;
+    Rect clip;
+    bool operator==(const PictureState& o) const {
+        return m.a == o.m.a && m.b == o.m.b && m.c == o.m.c && m.d == o.m.d && m.tx == o.m.tx && m.ty == o.m.ty &&
+               alpha == o.alpha && blend == o.blend && clipped == o.clipped &&
+               (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+    }
+};
+
+// What a back end queued for a subtree, with the state it was drawn under,
+// sent again while neither changed (see Sprite::render).
+class KeptDrawing {
+public:
+    virtual ~KeptDrawing() = default;
+
+private:
+    friend class Graphics;
+    unsigned long keeper = 0;
+    PictureState entry;
+    float areaW = 0, areaH = 0;
+    unsigned long breaks = 0;
 };
 
 // Drawing context: one transform stack with alpha, blend mode and scissor.
@@ -117,6 +148,47 @@ public:
                  std::min(ya, yb) >= areaH_);
     }
 
+    // Keeping subtrees' drawing between frames, for back ends that can send
+    // what they queued again. Between openKept and closeKept what is queued
+    // is also kept (nested records take their inner ones' too); closeKept is
+    // false when something was drawn that cannot be kept.
+    bool keeping() const { return keeper_ != 0; }
+    virtual std::unique_ptr<KeptDrawing> newKept() { return nullptr; }
+    void openKept(KeptDrawing& k);
+    bool closeKept(KeptDrawing& k);
+    // k is not to be sent again.
+    void forgetKept(KeptDrawing& k) { k.keeper = 0; }
+    // True when k was made here under the state now current.
+    bool canResend(const KeptDrawing& k) const;
+    // Queues what k holds, as drawing its subtree again would.
+    virtual void resend(const KeptDrawing& k) { (void)k; }
+    // Something was drawn that the open records cannot hold.
+    void cannotKeep() { ++breaks_; }
+    // A picture of a kind that does not keep is drawn live: between these
+    // two what it queues is not kept, and unless it was a plain sprite's
+    // (which draws nothing, and says so) the open record holds the sprite
+    // and the state instead, to draw it again when the record is sent.
+    void beginLive() {
+        liveBreaks_ = breaks_;
+        living_ = true;
+        plain_ = false;
+    }
+    void endLive(Sprite& s) {
+        living_ = false;
+        breaks_ = liveBreaks_;
+        if (!plain_) onLive(s, pictureState());
+    }
+    bool living() const { return living_; }
+    // A plain sprite's picture says it draws nothing.
+    void drewNothing() { plain_ = true; }
+
+    PictureState pictureState() const {
+        const State& s = top();
+        return PictureState{s.m, s.alpha, s.blend, s.clipped, s.clip};
+    }
+    // Saves the state, then takes one read with pictureState().
+    void saveAs(const PictureState& p);
+
     const Matrix& matrix() const { return top().m; }
     float alpha() const { return top().alpha; }
     BlendMode blendMode() const { return top().blend; }
@@ -137,6 +209,16 @@ protected:
     const State& top() const { return *top_; }
     // Called when the clip of the current state changes (save/restore/applyScissor).
     virtual void clipChanged() {}
+    virtual void onOpenKept(KeptDrawing& k) { (void)k; }
+    virtual void onLive(Sprite& s, const PictureState& p) {
+        (void)s;
+        (void)p;
+    }
+    // Broken since it was opened: what it would hold is not worth copying.
+    bool broken(const KeptDrawing& k) const { return k.breaks != breaks_; }
+    virtual void onCloseKept(KeptDrawing& k) { (void)k; }
+    // Non-zero for a back end that keeps, told apart from every other drawing context.
+    unsigned long keeper_ = 0;
 
 private:
     void grow();
@@ -147,6 +229,9 @@ private:
     State* top_ = nullptr;
     State* end_ = nullptr;
     float areaW_ = 0, areaH_ = 0;
+    unsigned long breaks_ = 0, liveBreaks_ = 0;
+    bool living_ = false;
+    bool plain_ = false;
 };
 
 // Counts what would be drawn; for logic tests and benchmarks.

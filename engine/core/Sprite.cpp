@@ -7,7 +7,18 @@
 namespace engine {
 
 Sprite::Sprite() {
-    for (AnimValue* v : {&x, &y, &scaleX, &scaleY, &rotation, &anchorX, &anchorY, &alpha}) v->raiseOnAssign(&moved_);
+    for (AnimValue* v : {&x, &y, &scaleX, &scaleY, &rotation, &anchorX, &anchorY, &alpha}) v->placeOf(this);
+}
+
+void placementAssigned(Sprite& sprite, bool changed) {
+    sprite.moved_ = true;
+    if (changed) sprite.pictureChanged();
+}
+
+void drawnFieldChanged(Sprite& sprite) { sprite.pictureChanged(); }
+
+void Sprite::pictureChanged() {
+    if (Entity* e = owner()) e->drawingChanged();
 }
 
 namespace {
@@ -78,6 +89,50 @@ void Sprite::onUpdate(double dt) {
 // Inlined into the loop over children, so a sprite without children costs
 // no call of its own.
 [[gnu::always_inline]] inline void Sprite::drawTree(Entity& e, Graphics& g) {
+    if (!e.childSlots().empty() && g.keeping()) {
+        drawKept(e, g);
+        return;
+    }
+    e.drawn_ = true;
+    drawNode(e, g);
+}
+
+// A subtree sends what it queued last time while nothing in it changed and
+// it is drawn under the same state; else it is walked and kept again. One
+// that changed again by the next frame is walked without keeping (its
+// unchanged children still send what they kept) until a frame finds it
+// unchanged.
+void Sprite::drawKept(Entity& e, Graphics& g) {
+    KeptDrawing* k = e.kept_.get();
+    if (k && e.drawn_ && g.canResend(*k)) {
+        g.resend(*k);
+        e.busy_ = false;
+        return;
+    }
+    if (e.busy_ && !e.drawn_) {
+        if (k) g.forgetKept(*k);
+        // Walked afresh, so it stands for its subtree as a kept one does.
+        e.drawn_ = true;
+        drawNode(e, g);
+        return;
+    }
+    if (!k) {
+        e.kept_ = g.newKept();
+        k = e.kept_.get();
+        if (!k) {
+            drawNode(e, g);
+            return;
+        }
+    }
+    // Not sent again unless this walk ends (a picture may throw).
+    e.drawn_ = false;
+    e.busy_ = true;
+    g.openKept(*k);
+    drawNode(e, g);
+    e.drawn_ = g.closeKept(*k);
+}
+
+[[gnu::always_inline]] inline void Sprite::drawNode(Entity& e, Graphics& g) {
     Sprite* s = e.sprite();
     if (!s) {
         if (!e.childSlots().empty()) drawChildren(e, g);
@@ -110,12 +165,31 @@ void Sprite::onUpdate(double dt) {
         if (s->blendMode != BlendMode::Normal) g.setBlendMode(s->blendMode);
         if (s->scissor) g.applyScissor(s->scissor->x, s->scissor->y, s->scissor->w, s->scissor->h);
     }
-    s->drawPicture(g);
+    if (g.keeping() && !s->keepsPicture()) {
+        // A kind that does not say when its picture changes is drawn live.
+        g.beginLive();
+        s->drawPicture(g);
+        g.endLive(*s);
+    } else {
+        s->drawPicture(g);
+    }
     if (!e.childSlots().empty()) drawChildren(e, g);
     if (matrixOnly)
         g.setMatrix(was);
     else
         g.restore();
+}
+
+void Sprite::drawLive(Sprite& s, Graphics& g, const PictureState& state) {
+    g.saveAs(state);
+    if (g.keeping()) {
+        g.beginLive();
+        s.drawPicture(g);
+        g.endLive(s);
+    } else {
+        s.drawPicture(g);
+    }
+    g.restore();
 }
 
 void Sprite::drawChildren(Entity& e, Graphics& g) {

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-FillSprite::FillSprite(std::uint32_t rgb, double w, double h) : color(rgb & 0xFFFFFF), width(w), height(h) {}
+FillSprite::FillSprite(std::uint32_t rgb, double w, double h) : color(*this, rgb & 0xFFFFFF), width(w), height(h) {
+    width.placeOf(this);
+    height.placeOf(this);
+}
 
 void FillSprite::draw(Graphics& g) {
     g.fillRect(color & 0xFFFFFF, 0, 0, static_cast<float>(width.get()), static_cast<float>(height.get()));

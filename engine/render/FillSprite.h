@@ -11,12 +11,13 @@ class FillSprite : public Sprite {
 public:
     FillSprite(std::uint32_t rgb = 0, double width = 0, double height = 0);
 
-    std::uint32_t color;
+    Drawn<std::uint32_t> color;
     AnimValue width, height;
 
     float naturalWidth() const override { return static_cast<float>(width.get()); }
     float naturalHeight() const override { return static_cast<float>(height.get()); }
     void draw(Graphics& g) override;
+    bool keepsPicture() const override { return true; }
     bool pictureBounds(Rect& out) const override {
         out = {0, 0, naturalWidth(), naturalHeight()};
         return true;

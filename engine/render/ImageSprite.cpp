@@ -15,6 +15,7 @@ void ImageSprite::setTexture(std::shared_ptr<Texture> texture) {
 void ImageSprite::setTexture(std::shared_ptr<Texture> texture, Rect region) {
     texture_ = std::move(texture);
     region_ = texture_ ? region : Rect{};
+    pictureChanged();
 }
 
 void ImageSprite::draw(Graphics& g) {

@@ -22,6 +22,8 @@ public:
     float naturalWidth() const override { return region_.w; }
     float naturalHeight() const override { return region_.h; }
     void draw(Graphics& g) override;
+    // Kinds that draw otherwise decide for themselves.
+    bool keepsPicture() const override { return typeid(*this) == typeid(ImageSprite); }
     // Kinds that draw otherwise give their own bounds, or none.
     bool pictureBounds(Rect& out) const override {
         if (typeid(*this) != typeid(ImageSprite)) return false;

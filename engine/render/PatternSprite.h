@@ -10,15 +10,16 @@ namespace engine {
 // tiles cut at the edges.
 class PatternSprite : public Sprite {
 public:
-    PatternSprite() = default;
+    PatternSprite();
     PatternSprite(std::shared_ptr<Texture> texture, double width, double height);
 
-    std::shared_ptr<Texture> texture;
+    DrawnPtr<Texture> texture{*this};
     AnimValue width, height;
 
     float naturalWidth() const override { return static_cast<float>(width.get()); }
     float naturalHeight() const override { return static_cast<float>(height.get()); }
     void draw(Graphics& g) override;
+    bool keepsPicture() const override { return true; }
     bool pictureBounds(Rect& out) const override {
         out = {0, 0, naturalWidth(), naturalHeight()};
         return true;

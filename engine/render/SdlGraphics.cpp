@@ -1,11 +1,13 @@
 #include "engine/render/SdlGraphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/SubTexture.h"
 
@@ -47,12 +49,146 @@ bool clipSource(float tw, float th, float& dx, float& dy, float& sx, float& sy, 
     return sw > 0 && sh > 0;
 }
 
+// Every drawing context keeps its own records: one made for another target
+// is never sent here.
+unsigned long nextKeeper() {
+    static std::atomic<unsigned long> next{0};
+    return ++next;
+}
+
 }  // namespace
 
 SdlGraphics::SdlGraphics(std::shared_ptr<SdlContext> context, SDL_Texture* target, int width, int height,
                          std::shared_ptr<Texture> keep)
-    : ctx_(std::move(context)), target_(target), w_(width), h_(height), keep_(std::move(keep)) {
+    : keeperId_(nextKeeper()), ctx_(std::move(context)), target_(target), w_(width), h_(height),
+      keep_(std::move(keep)) {
+    keeper_ = keeperId_;
     setArea(static_cast<float>(width), static_cast<float>(height));
+}
+
+void SdlGraphics::keepDrawing(bool on) { keeper_ = on ? keeperId_ : 0; }
+
+std::unique_ptr<KeptDrawing> SdlGraphics::newKept() { return std::make_unique<Kept>(); }
+
+void SdlGraphics::onOpenKept(KeptDrawing& k) {
+    auto& kept = static_cast<Kept&>(k);
+    kept.clear();
+    open_.push_back(&kept);
+}
+
+void SdlGraphics::onCloseKept(KeptDrawing& k) {
+    // The records close in the order opened; what this one holds is also the enclosing one's.
+    if (open_.empty() || open_.back() != &k) {
+        open_.clear();
+        cannotKeep();
+        return;
+    }
+    open_.pop_back();
+    if (open_.empty() || broken(*open_.back())) return;
+    const auto& kept = static_cast<const Kept&>(k);
+    Kept& into = *open_.back();
+    std::size_t q = 0;
+    for (const Kept::Run& run : kept.runs) {
+        if (run.live >= 0) {
+            into.addLive(kept.lives[static_cast<std::size_t>(run.live)]);
+            continue;
+        }
+        into.add(run, kept.verts.data() + q * 4, kept.boxes.data() + q, run.quads);
+        q += run.quads;
+    }
+}
+
+void SdlGraphics::onLive(Sprite& s, const PictureState& p) {
+    if (!open_.empty() && !broken(*open_.back())) open_.back()->addLive(Kept::Live{&s, p});
+}
+
+void SdlGraphics::Kept::add(const Run& state, const SDL_Vertex* v, const Box* b, std::size_t n) {
+    if (n == 0) return;
+    Run* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->live < 0 && last->tex == state.tex && last->blend == state.blend && last->clipped == state.clipped &&
+        (!state.clipped || (last->clip.x == state.clip.x && last->clip.y == state.clip.y &&
+                            last->clip.w == state.clip.w && last->clip.h == state.clip.h)))
+        last->quads += n;
+    else {
+        runs.push_back(state);
+        runs.back().quads = n;
+        runs.back().live = -1;
+    }
+    verts.insert(verts.end(), v, v + n * 4);
+    boxes.insert(boxes.end(), b, b + n);
+}
+
+void SdlGraphics::resend(const KeptDrawing& k) {
+    auto& kept = const_cast<Kept&>(static_cast<const Kept&>(k));
+    if (kept.runs.empty()) return;
+    // First in the frame, into no open record, nothing live: the batches are those of last time.
+    const bool first = batchCount_ == 0 && open_.empty() && kept.lives.empty();
+    if (!first) {
+        resendQuads(k);
+        return;
+    }
+    Kept::Sent& sent = kept.sent;
+    if (!sent.valid || sent.lookBack != lookBack_) {
+        resendQuads(k);
+        sent.batches.assign(batches_.begin(), batches_.begin() + static_cast<std::ptrdiff_t>(batchCount_));
+        sent.lookBack = lookBack_;
+        sent.into = into_;
+        sent.tex = batchTex_;
+        sent.blend = batchBlend_;
+        sent.clipped = batchClipped_;
+        sent.clip = batchClip_;
+        sent.valid = true;
+        return;
+    }
+    if (ctx_->pending && ctx_->pending != this) ctx_->pending->flush();
+    ctx_->pending = this;
+    if (batches_.size() < sent.batches.size()) batches_.resize(sent.batches.size());
+    long quads = 0;
+    for (std::size_t i = 0; i < sent.batches.size(); ++i) {
+        batches_[i] = sent.batches[i];
+        quads += static_cast<long>(sent.batches[i].verts.size() / 4);
+    }
+    batchCount_ = sent.batches.size();
+    into_ = sent.into;
+    batchTex_ = sent.tex;
+    batchBlend_ = sent.blend;
+    batchClipped_ = sent.clipped;
+    batchClip_ = sent.clip;
+    batchCurrent_ = false;
+    quads_ += quads;
+    resent_ += quads;
+}
+
+void SdlGraphics::resendQuads(const KeptDrawing& k) {
+    const auto& kept = static_cast<const Kept&>(k);
+    std::size_t q = 0;
+    for (const Kept::Run& run : kept.runs) {
+        if (run.live >= 0) {
+            // Its quads take their state as they go.
+            batchCurrent_ = false;
+            Sprite::drawLive(*kept.lives[static_cast<std::size_t>(run.live)].sprite, *this,
+                             kept.lives[static_cast<std::size_t>(run.live)].state);
+            continue;
+        }
+        // What prepareBatch does for a quad of this state.
+        const bool sameClip = run.clipped == batchClipped_ &&
+                              (!run.clipped || (run.clip.x == batchClip_.x && run.clip.y == batchClip_.y &&
+                                                run.clip.w == batchClip_.w && run.clip.h == batchClip_.h));
+        if (run.tex != batchTex_ || run.blend != batchBlend_ || !sameClip) into_ = SIZE_MAX;
+        if (ctx_->pending && ctx_->pending != this) ctx_->pending->flush();
+        ctx_->pending = this;
+        batchTex_ = run.tex;
+        batchBlend_ = run.blend;
+        batchClipped_ = run.clipped;
+        batchClip_ = run.clip;
+        resent_ += static_cast<long>(run.quads);
+        for (std::size_t end = q + run.quads; q < end; ++q) {
+            const Kept::Box& b = kept.boxes[q];
+            queueQuad(*reinterpret_cast<const SDL_Vertex(*)[4]>(kept.verts.data() + q * 4), b.x0, b.y0, b.x1, b.y1);
+        }
+    }
+    // The batch state is the last quad's, not the current state's.
+    batchCurrent_ = false;
 }
 
 SdlGraphics::~SdlGraphics() {
@@ -62,12 +198,13 @@ SdlGraphics::~SdlGraphics() {
 
 void SdlGraphics::restart(int width, int height) {
     flush();
+    open_.clear();
     reset();
     w_ = width;
     h_ = height;
     setArea(static_cast<float>(width), static_cast<float>(height));
     clipDirty_ = true;
-    calls_ = quads_ = 0;
+    calls_ = quads_ = resent_ = 0;
     lastSource_ = nullptr;
     picked_.tex = nullptr;
 }
@@ -153,6 +290,11 @@ inline void SdlGraphics::addQuad(float x0, float y0, float x1, float y1, float u
 }
 
 void SdlGraphics::queueQuad(const SDL_Vertex (&v)[4], float x0, float y0, float x1, float y1) {
+    if (!open_.empty() && !living() && !broken(*open_.back())) {
+        const Kept::Run state{batchTex_, batchBlend_, batchClipped_, batchClip_, 0};
+        const Kept::Box box{x0, y0, x1, y1};
+        open_.back()->add(state, v, &box, 1);
+    }
     // Two pixels to spare each way: the rounding to pixels and what the
     // rasteriser or the filtering touches past the edge.
     x0 -= 2;
@@ -239,6 +381,7 @@ bool SdlGraphics::copyTurned(float x0, float y0, float x1, float y1, float u0, f
                        std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                        std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
     flush();
+    cannotKeep();
     ctx_->bindTarget(target_);
     SDL_Renderer* r = ctx_->renderer;
     SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);
@@ -263,6 +406,7 @@ void SdlGraphics::fillRect(std::uint32_t rgb, float x, float y, float w, float h
         // The software renderer scales the one white pixel badly under a
         // clip; its own rectangle fill is exact.
         flush();
+        cannotKeep();
         SDL_Renderer* r = ctx_->renderer;
         ctx_->bindTarget(target_);
         SDL_RenderSetClipRect(r, batchClipped_ ? &batchClip_ : nullptr);

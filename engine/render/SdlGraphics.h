@@ -36,6 +36,8 @@ public:
     // SDL_RenderGeometry calls and quads since construction.
     long geometryCalls() const { return calls_; }
     long quads() const { return quads_; }
+    // Of those quads, the ones sent again from kept drawing.
+    long resentQuads() const { return resent_; }
 
     // A geometry call as sent to SDL, kept while a record is attached (the
     // benchmarks send the same calls again from a bare loop).
@@ -52,11 +54,22 @@ public:
     // Off: every change of texture, blend or clip starts a call, in the
     // order given (for tests that compare the two).
     void joinEarlierCalls(bool on) { lookBack_ = on ? kLookBack : 0; }
+    // Off: every tree is walked every frame (for tests and benchmarks that
+    // compare the two).
+    void keepDrawing(bool on);
     int targetWidth() const { return w_; }
+
+    std::unique_ptr<KeptDrawing> newKept() override;
+    void resend(const KeptDrawing& k) override;
+    // Sends a record from its quads, as the walk queued them.
+    void resendQuads(const KeptDrawing& k);
     int targetHeight() const { return h_; }
 
 protected:
     void clipChanged() override { clipDirty_ = true; }
+    void onOpenKept(KeptDrawing& k) override;
+    void onCloseKept(KeptDrawing& k) override;
+    void onLive(Sprite& s, const PictureState& p) override;
 
 private:
     // Starts a new batch when texture, blend or clip differ; false when the
@@ -74,16 +87,70 @@ private:
     bool copyTurned(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     SDL_BlendMode sdlBlend(BlendMode mode) const;
 
-    std::shared_ptr<SdlContext> ctx_;
-    SDL_Texture* target_;
-    int w_, h_;
-    std::shared_ptr<Texture> keep_;
-
     // A batch waiting to be sent: its state, its quads' vertices and the box
     // (two pixels to spare each way) that they cover.
     struct Batch : SentCall {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
+    // A subtree's quads as queued: runs of one state, four vertices and the
+    // box of each quad.
+    struct Kept : KeptDrawing {
+        // Quads of one state, or (live not negative) a picture drawn live.
+        struct Run {
+            SDL_Texture* tex = nullptr;
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            bool clipped = false;
+            SDL_Rect clip{0, 0, 0, 0};
+            std::size_t quads = 0;
+            long live = -1;
+        };
+        struct Live {
+            Sprite* sprite;
+            PictureState state;
+        };
+        struct Box {
+            float x0, y0, x1, y1;
+        };
+        std::vector<Run> runs;
+        std::vector<SDL_Vertex> verts;
+        std::vector<Box> boxes;
+        std::vector<Live> lives;
+        // Sent first in a frame, with nothing drawn live, its quads make the
+        // same batches every time: those, and the state after the last quad.
+        struct Sent {
+            bool valid = false;
+            std::size_t lookBack = 0, into = 0;
+            std::vector<Batch> batches;
+            SDL_Texture* tex = nullptr;
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            bool clipped = false;
+            SDL_Rect clip{0, 0, 0, 0};
+        } sent;
+        void clear() {
+            runs.clear();
+            verts.clear();
+            boxes.clear();
+            lives.clear();
+            sent.valid = false;
+        }
+        void addLive(const Live& l) {
+            Run run;
+            run.live = static_cast<long>(lives.size());
+            runs.push_back(run);
+            lives.push_back(l);
+        }
+        // Appends n quads of a state, joining the last run when it has that state.
+        void add(const Run& state, const SDL_Vertex* v, const Box* b, std::size_t n);
+    };
+    // The records open now, innermost last.
+    std::vector<Kept*> open_;
+    unsigned long keeperId_;
+
+    std::shared_ptr<SdlContext> ctx_;
+    SDL_Texture* target_;
+    int w_, h_;
+    std::shared_ptr<Texture> keep_;
+
     // How many batches back a quad looks for one of its own state.
     static constexpr std::size_t kLookBack = 16;
     std::size_t lookBack_ = kLookBack;
@@ -124,7 +191,7 @@ private:
     SDL_Texture* lastSdl_ = nullptr;
     float lastIw_ = 0, lastIh_ = 0;  // its texel steps
     unsigned long generation_ = 0;
-    long calls_ = 0, quads_ = 0;
+    long calls_ = 0, quads_ = 0, resent_ = 0;
     std::vector<SentCall>* record_ = nullptr;
 };
 

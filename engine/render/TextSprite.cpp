@@ -7,38 +7,38 @@ TextSprite::TextSprite(std::shared_ptr<BitmapFont> font, std::string text, TextL
 
 void TextSprite::setFont(std::shared_ptr<BitmapFont> font) {
     font_ = std::move(font);
-    dirty_ = true;
+    relayout();
 }
 
 void TextSprite::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    dirty_ = true;
+    relayout();
 }
 
 void TextSprite::setOptions(const TextLayoutOptions& options) {
     options_ = options;
-    dirty_ = true;
+    relayout();
 }
 
 void TextSprite::setAlign(TextAlign align) {
     options_.align = align;
-    dirty_ = true;
+    relayout();
 }
 
 void TextSprite::setWrapWidth(float width) {
     options_.wrapWidth = width;
-    dirty_ = true;
+    relayout();
 }
 
 void TextSprite::setLetterSpacing(float spacing) {
     options_.letterSpacing = spacing;
-    dirty_ = true;
+    relayout();
 }
 
 void TextSprite::setLineSpacing(float spacing) {
     options_.lineSpacing = spacing;
-    dirty_ = true;
+    relayout();
 }
 
 const TextLayout& TextSprite::layout() const {

@@ -31,8 +31,13 @@ public:
     float naturalWidth() const override { return layout().width; }
     float naturalHeight() const override { return layout().height; }
     void draw(Graphics& g) override;
+    bool keepsPicture() const override { return true; }
 
 private:
+    void relayout() {
+        dirty_ = true;
+        pictureChanged();
+    }
     std::shared_ptr<BitmapFont> font_;
     std::string text_;
     TextLayoutOptions options_;

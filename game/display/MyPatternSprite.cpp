@@ -6,6 +6,9 @@
 
 MyPatternSprite::MyPatternSprite(std::shared_ptr<engine::Texture> tex, double w, double h) {
     if (!tex) throw std::invalid_argument("MyPatternSprite needs a texture");
+    // Its size is part of what it draws.
+    width.placeOf(this);
+    height.placeOf(this);
     width.set(w < 0 ? tex->width() : w);
     height.set(h < 0 ? tex->height() : h);
     // Leave out the outer columns, which bleed at the seams when tiled.

@@ -18,8 +18,9 @@ public:
     float naturalWidth() const override { return static_cast<float>(width.get()); }
     float naturalHeight() const override { return static_cast<float>(height.get()); }
     void draw(engine::Graphics& g) override;
+    bool keepsPicture() const override { return true; }
     void onUpdate(double dt) override;
 
-    std::shared_ptr<engine::Texture> texture;  // the trimmed texture
+    engine::DrawnPtr<engine::Texture> texture{*this};  // the trimmed texture
     engine::AnimValue width, height;
 };

@@ -138,6 +138,7 @@ void ScaleImage::resizeImage(int w, int h) {
             }
     }
     image = std::move(out);
+    pictureChanged();
 }
 
 void ScaleImage::draw(engine::Graphics& g) {
@@ -156,4 +157,7 @@ void ScaleImage::onUpdate(double dt) {
     }
 }
 
-void ScaleImage::onRemoved() { image.reset(); }
+void ScaleImage::onRemoved() {
+    image.reset();
+    pictureChanged();
+}

@@ -29,6 +29,8 @@ public:
     float naturalWidth() const override { return static_cast<float>(width.get()); }
     float naturalHeight() const override { return static_cast<float>(height.get()); }
     void draw(engine::Graphics& g) override;
+    // Its picture changes only when it is laid out again, and says so.
+    bool keepsPicture() const override { return true; }
     void onUpdate(double dt) override;
     void onRemoved() override;
 

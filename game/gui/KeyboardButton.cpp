@@ -10,7 +10,7 @@ namespace {
 
 std::shared_ptr<ItemSymbol> recordOf(KeyboardButton::Image image) {
     auto frame = TextureImage::CoverImage(std::move(image));
-    return frame ? frame->info : nullptr;
+    return frame ? frame->info.ptr() : nullptr;
 }
 
 }  // namespace

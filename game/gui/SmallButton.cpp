@@ -13,9 +13,13 @@ void SmallButton::onAdded() {
 
 void SmallButton::onPointerOver() {
     if (downSkin) texture = downSkin.get();
+    pictureChanged();
 }
 
-void SmallButton::onPointerOut() { texture = upSkin.get(); }
+void SmallButton::onPointerOut() {
+    texture = upSkin.get();
+    pictureChanged();
+}
 
 float SmallButton::naturalWidth() const { return texture ? texture->naturalWidth() : 0.f; }
 

@@ -24,6 +24,8 @@ public:
     float naturalHeight() const override;
     // The shown skin's own picture at the button's origin.
     void draw(engine::Graphics& g) override;
+    // The skin shown changes only on the pointer, and says so.
+    bool keepsPicture() const override { return true; }
 
     std::unique_ptr<engine::ImageSprite> upSkin, downSkin;
     engine::ImageSprite* texture = nullptr;

@@ -17,6 +17,7 @@ SheetSprite::SheetSprite(std::shared_ptr<MovieSymbol> sym, std::shared_ptr<engin
 void SheetSprite::play(const std::string& name, bool restart) {
     if (movie->name != name) movie = symbol->get(name);
     if (restart) movie->restart();
+    pictureChanged();
 }
 
 void SheetSprite::loop(const std::string& name, bool restart) {
@@ -29,7 +30,10 @@ void SheetSprite::loop(const std::string& name, bool restart) {
 
 void SheetSprite::pause(bool flag) { paused = flag; }
 
-void SheetSprite::gotoFrame(int k) { movie->gotoFrame(k); }
+void SheetSprite::gotoFrame(int k) {
+    movie->gotoFrame(k);
+    pictureChanged();
+}
 
 void SheetSprite::set_frameRate(double fps) {
     frameRate = fps;
@@ -89,5 +93,6 @@ void SheetSprite::onUpdate(double dt) {
         movie = loopMovie;
         movie->restart();
     }
+    pictureChanged();
     if (movie->index == 0) onComplete.emit();
 }

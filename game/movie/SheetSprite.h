@@ -54,6 +54,8 @@ public:
     void draw(engine::Graphics& g) override;
     bool pictureBounds(engine::Rect& out) const override;
     void drawPicture(engine::Graphics& g) override;
+    // The frame shown changes only here, and says so.
+    bool keepsPicture() const override { return true; }
     void onUpdate(double dt) override;
 
     std::shared_ptr<MovieSymbol> symbol;

@@ -1,6 +1,6 @@
 #include "game/movie/TextureImage.h"
 
-TextureImage::TextureImage(std::shared_ptr<ItemSymbol> record) : info(std::move(record)) {
+TextureImage::TextureImage(std::shared_ptr<ItemSymbol> record) : info(*this, std::move(record)) {
     if (info) setTexture(info->texture, engine::Rect{static_cast<float>(info->x), static_cast<float>(info->y),
                                                      static_cast<float>(info->width),
                                                      static_cast<float>(info->height)});

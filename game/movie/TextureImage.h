@@ -31,6 +31,8 @@ public:
     void drawPicture(engine::Graphics& g) override {
         if (info) info->drawShown(g);
     }
+    // Its picture is info's, which tells when it is pointed elsewhere.
+    bool keepsPicture() const override { return true; }
 
-    std::shared_ptr<ItemSymbol> info;
+    engine::DrawnPtr<ItemSymbol> info{*this};
 };
