@@ -145,12 +145,13 @@ bool Audio::alive(Playback::State& s) {
 
 void Audio::end(Playback::State& s) {
     if (s.ended) return;
-    if (const auto it = byChannel_.find(s.channel); it != byChannel_.end() && it->second.get() == &s) {
-        byChannel_.erase(it);
-    }
     s.ended = true;
     s.audio = nullptr;
     s.sound.reset();
+    // The channel's entry may hold the last reference: s is gone after this.
+    if (const auto it = byChannel_.find(s.channel); it != byChannel_.end() && it->second.get() == &s) {
+        byChannel_.erase(it);
+    }
 }
 
 void Audio::setVolume(double volume) {

@@ -231,6 +231,19 @@ TEST(SoundChannels, AChannelTakenAgainEndsItsOldPlayback) {
     EXPECT_EQ(rec.busy.count(0), 1u);
 }
 
+TEST(SoundChannels, AChannelTakenAgainEndsAPlaybackNobodyHolds) {
+    // A button's click: the game drops the playback at once, so only the
+    // channel's entry keeps it until the channel is handed out again.
+    Audio audio(std::make_unique<ReusingBackend>());
+    auto& rec = static_cast<ReusingBackend&>(audio.backend());
+    const auto sound = audio.decode("click", wav(100));
+    audio.play(sound);
+    rec.end(0);
+    Playback next = audio.play(sound);
+    EXPECT_TRUE(next.playing());
+    EXPECT_EQ(audio.activeCount(), 1u);
+}
+
 TEST(SoundChannels, ManyPlaysCostLinearTime) {
     // One-shots nobody waits for: each play must not look at all the others.
     Audio audio(std::make_unique<ReusingBackend>());
