@@ -3,7 +3,8 @@
 processes at a time, and prints per gate and mode the wins, the medians of
 seconds, HP left and the objective's margin, and the curve's goals.
 
-    bench/balance_run/spread.py --seeds 101-150 [--jobs 5] [--only-progression] [--assets DIR]
+    bench/balance_run/spread.py --seeds 101-150 [--jobs 5] [--only-progression | --no-replays]
+                                [--assets DIR]
                                 [--bin build/release/bin/balance_run] [--out DIR]
 
 Each seed's runs are kept in DIR/SEED.json (one line a run); --reuse reads
@@ -36,6 +37,8 @@ def play(args, seed):
     cmd = [args.bin, "--seed", str(seed), "--go-on", "--json", path]
     if args.only_progression:
         cmd.append("--only-progression")
+    if args.no_replays:
+        cmd.append("--no-replays")
     if args.assets:
         cmd += ["--assets", args.assets]
     if args.last:
@@ -102,6 +105,7 @@ def main():
     ap.add_argument("--bin", default="build/release/bin/balance_run")
     ap.add_argument("--out", default="build/balance_spread")
     ap.add_argument("--only-progression", action="store_true")
+    ap.add_argument("--no-replays", action="store_true", help="leave out difficulties 2 and 3")
     ap.add_argument("--assets", help="packs to play with in place of the build's")
     ap.add_argument("--last", type=int, help="play gates 1 to N only")
     ap.add_argument("--reuse", action="store_true")
