@@ -65,6 +65,49 @@ def secs(v):
     return "-" if v != v else f"{v:.0f}"
 
 
+def chapters(prog):
+    """Median score of each chapter's gates and seeds, pooled."""
+    return [median([r["score"] for g in range(c * 5 - 4, c * 5 + 1) for r in prog.get(g, [])])
+            for c in range(1, 5)]
+
+
+def curve(prog):
+    """The curve as bars: the median score of each gate, 40 marks for 100%."""
+    print("\nThe curve (median score at difficulty 1, by gate):\n\n```")
+    for g in sorted(prog):
+        v = median([r["score"] for r in prog[g]])
+        bar = "#" * round(40 * v)
+        print(f"gate {g:2d} {bar:<40} {pct(v):>4}" + (" (general)" if g in GENERALS else ""))
+    print("chapters 1 to 4: " + ", ".join(pct(v) for v in chapters(prog)))
+    print("```")
+
+
+def playthrough(prog, cost=6, start=80, tick=201, between=60):
+    """A first playthrough on the stamina counter: each gate's median battle
+    time and a minute for the map, the loadout and the result; a player who
+    plays on as soon as he can. Answers the minutes of play and of waiting."""
+    stamina, t, waited, played, clock = start, 0, 0, 0, 0  # clock: seconds toward the next point
+    def run(seconds):
+        nonlocal stamina, t, clock
+        for _ in range(int(seconds)):
+            t += 1
+            if stamina < start:
+                clock += 1
+                if clock >= tick:
+                    stamina, clock = stamina + 1, 0
+            else:
+                clock = 0
+    for g in sorted(prog):
+        while stamina < cost:
+            run(1)
+            waited += 1
+        stamina -= cost
+        length = median([r["seconds"] for r in prog[g] if r["won"]]) + between
+        run(length)
+        played += length
+    return played / 60, waited / 60
+
+
 def markdown(runs):
     """The README's tables: difficulty 1 with the other bots, then 2 and 3."""
     def cell(mode, g):
@@ -85,6 +128,9 @@ def markdown(runs):
         print(f"| {g} | {len(won)}/{len(rs)} | {secs(median([r['seconds'] for r in won]))} |"
               f" {pct(median([r['hp'] for r in won]))} | {pct(median(margins)) if margins else '-'} |"
               f" {pct(median([r['score'] for r in rs]))} | {threat}/{len(won)} | " + " | ".join(others) + " |")
+    curve(runs["progression"])
+    play, wait = playthrough(runs["progression"])
+    print(f"\nA first playthrough: about {play:.0f} minutes of play and {wait:.0f} minutes of waiting for stamina.")
     for mode, title in (("replay2", "Difficulty 2"), ("replay3", "Difficulty 3")):
         if mode not in runs:
             continue
@@ -144,8 +190,7 @@ def main():
     prog = runs.get("progression", {})
     if prog:
         print("\nchapters (median score of the chapter's gates and seeds):",
-              " ".join(f"{100 * median([r['score'] for g in range(c * 5 - 4, c * 5 + 1) for r in prog.get(g, [])]):.0f}%"
-                       for c in range(1, 5)))
+              " ".join(pct(v) for v in chapters(prog)))
         wins = sum(r["won"] for rs in prog.values() for r in rs)
         total = sum(len(rs) for rs in prog.values())
         print(f"progression won {wins}/{total}")

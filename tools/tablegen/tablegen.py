@@ -777,9 +777,9 @@ def gate_objects(g):
     if g == 19:
         return [soldier_obj(s, "s006", lv, None, 3.5, num=4),
                 soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
-                soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1150, 20, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 6, 25, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
+        return [general_obj(s, "h005", 7, 24, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
