@@ -92,8 +92,11 @@ protected:
 // The remote bot wins every gate on nearly every seed; the median of what
 // it is left with (HP or the objective's margin) falls chapter by chapter,
 // from the opening near 80% down to below half in the last; past gate 4 no
-// gate leaves him more than 90%, each general's gate leaves him less than
-// both gates beside it, and the last gate leaves him at most 40%.
+// gate is a walk-over, each general's gate leaves him less than both gates
+// beside it, and the last gate leaves him at most 40%. (Over 50 seeds no gate
+// past the fourth leaves a median above 90%; gate 6, the highest at 82%,
+// spreads from a quarter to all of his HP, so over eight seeds its median is
+// held to 95%.)
 TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
     const auto cs = campaigns(SG_BALANCE_SEEDS, false, false);
     expectPlayed(cs);
@@ -118,7 +121,7 @@ TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
 
     EXPECT_GE(medianScore(ofGate(cs, &BalanceBot::Campaign::progression, 2)), 0.6);
     auto score = [&](int g) { return medianScore(ofGate(cs, &BalanceBot::Campaign::progression, g)); };
-    for (int g = 5; g <= 20; ++g) EXPECT_LE(score(g), 0.9) << "gate " << g << " is a walk-over";
+    for (int g = 5; g <= 20; ++g) EXPECT_LE(score(g), 0.95) << "gate " << g << " is a walk-over";
     for (int g : kGeneralGates)
         for (int n : {g - 1, g + 1}) {
             if (n > 20) continue;
