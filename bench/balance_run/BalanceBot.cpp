@@ -216,6 +216,7 @@ void BalanceBot::releaseAll() {
     down_.clear();
     seen_.clear();
     fallingBack_ = false;
+    afterGeneral_ = false;
     lastTap_.clear();
 }
 
@@ -235,10 +236,15 @@ BalanceBot::Intent BalanceBot::decide(GameScene& scene) {
     // standing at it, the hero would strike it while archers shot him. When
     // the task is a building, a soldier that has got past the hero is left to
     // his own soldiers unless it is within his reach: turning back for each
-    // one, he would never reach the building in time.
+    // one, he would never reach the building in time. When the task is a
+    // general who has come in behind the hero (nearer his castle), the hero
+    // goes back for him and from then on keeps after him, unless a soldier
+    // stands within reach.
     const std::string& task = scene.mapVo->param1;
     const bool buildingTask = scene.outcome.isKill() && !task.empty() && task[0] == 'b';
+    const bool generalTask = scene.outcome.isKill() && !task.empty() && task[0] == 'h';
     const GameObject* goal = nullptr;
+    const GameObject* general = nullptr;
     bool goalIsUnit = false, unitAhead = false;
     for (const engine::Handle<GameObject>& h : scene.ObjectArr) {
         const GameObject* u = h.get();
@@ -251,6 +257,10 @@ BalanceBot::Intent BalanceBot::decide(GameScene& scene) {
             if (!(b && b->canAttack) && u->id != task) continue;
         }
         if (unit && buildingTask && dx < -hero->atkRange) continue;
+        if (generalTask && u->id == task) {
+            if (dx < 0) afterGeneral_ = true;
+            if (afterGeneral_) general = u;
+        }
         if (goalIsUnit && !unit) continue;
         if (!goal || (unit && !goalIsUnit) || std::abs(dx) < std::abs(goal->x.get() - hero->x.get())) {
             goal = u;
@@ -260,6 +270,7 @@ BalanceBot::Intent BalanceBot::decide(GameScene& scene) {
     // The hero strikes only while he stands: he walks to the goal, turning
     // back for one behind him, and stops once it is in reach. With none he
     // waits ahead, short of the reach of what stands in his way.
+    if (general && !(goal && std::abs(goal->x.get() - hero->x.get()) <= hero->atkRange)) goal = general;
     goalText_ = goal ? goal->id + " " + std::to_string(std::lround(goal->x.get())) : "";
     const double gx = goal ? goal->x.get() - hero->x.get() : 0;
     const bool inReach = goal && std::abs(gx) <= hero->atkRange;

@@ -178,6 +178,8 @@ private:
     std::map<std::string, long> lastTap_;
     // The hero falls back to heal, low on HP.
     bool fallingBack_ = false;
+    // The general the task counts came in behind the hero: he keeps after him.
+    bool afterGeneral_ = false;
     double fallBackX_ = 0;
     // Battle seconds so far (what the HUD's clock shows).
     double seconds_ = 0;

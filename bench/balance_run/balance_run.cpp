@@ -8,14 +8,16 @@
 // the sequence stops at a gate lost three times, or with --go-on the next
 // gate is opened without its rewards (to see the whole curve while tuning).
 // --bot quick plays the quick bot (no reaction time, keys together) in place
-// of the remote one. --only-progression leaves out all but the sequence.
+// of the remote one. --only-progression leaves out all but the sequence,
+// --no-replays the difficulties 2 and 3.
 // --assets DIR plays with the packs in DIR (tables being tuned) in place of
 // the build's. --json FILE writes one line a run (seed, mode and figures) for
 // bench/balance_run/spread.py. --trace FILE writes the sequence's battles
 // there: each battle-log line and a "bot" line a second, each led by its gate.
 //
 //   build/release/bin/balance_run [--last N] [--seed N] [--bot remote|quick] [--go-on]
-//                                 [--only-progression] [--assets DIR] [--json FILE] [--trace FILE]
+//                                 [--only-progression] [--no-replays] [--assets DIR] [--json FILE]
+//                                 [--trace FILE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +32,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: balance_run [--last N (1-20)] [--seed N] [--bot remote|quick] [--go-on]"
-                 " [--only-progression] [--assets DIR] [--json FILE] [--trace FILE]\n";
+                 " [--only-progression] [--no-replays] [--assets DIR] [--json FILE] [--trace FILE]\n";
     return 2;
 }
 
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
         }
         if (a == "--only-progression") {
             plan.others = plan.replays = false;
+            continue;
+        }
+        if (a == "--no-replays") {
+            plan.replays = false;
             continue;
         }
         if (i + 1 >= argc) return usage();

@@ -3,7 +3,8 @@
 processes at a time, and prints per gate and mode the wins, the medians of
 seconds, HP left and the objective's margin, and the curve's goals.
 
-    bench/balance_run/spread.py --seeds 101-150 [--jobs 5] [--only-progression] [--assets DIR]
+    bench/balance_run/spread.py --seeds 101-150 [--jobs 5] [--only-progression | --no-replays]
+                                [--assets DIR]
                                 [--bin build/release/bin/balance_run] [--out DIR]
 
 Each seed's runs are kept in DIR/SEED.json (one line a run); --reuse reads
@@ -36,6 +37,8 @@ def play(args, seed):
     cmd = [args.bin, "--seed", str(seed), "--go-on", "--json", path]
     if args.only_progression:
         cmd.append("--only-progression")
+    if args.no_replays:
+        cmd.append("--no-replays")
     if args.assets:
         cmd += ["--assets", args.assets]
     if args.last:
@@ -62,6 +65,49 @@ def secs(v):
     return "-" if v != v else f"{v:.0f}"
 
 
+def chapters(prog):
+    """Median score of each chapter's gates and seeds, pooled."""
+    return [median([r["score"] for g in range(c * 5 - 4, c * 5 + 1) for r in prog.get(g, [])])
+            for c in range(1, 5)]
+
+
+def curve(prog):
+    """The curve as bars: the median score of each gate, 40 marks for 100%."""
+    print("\nThe curve (median score at difficulty 1, by gate):\n\n```")
+    for g in sorted(prog):
+        v = median([r["score"] for r in prog[g]])
+        bar = "#" * round(40 * v)
+        print(f"gate {g:2d} {bar:<40} {pct(v):>4}" + (" (general)" if g in GENERALS else ""))
+    print("chapters 1 to 4: " + ", ".join(pct(v) for v in chapters(prog)))
+    print("```")
+
+
+def playthrough(prog, cost=6, start=80, tick=201, between=60):
+    """A first playthrough on the stamina counter: each gate's median battle
+    time and a minute for the map, the loadout and the result; a player who
+    plays on as soon as he can. Answers the minutes of play and of waiting."""
+    stamina, t, waited, played, clock = start, 0, 0, 0, 0  # clock: seconds toward the next point
+    def run(seconds):
+        nonlocal stamina, t, clock
+        for _ in range(int(seconds)):
+            t += 1
+            if stamina < start:
+                clock += 1
+                if clock >= tick:
+                    stamina, clock = stamina + 1, 0
+            else:
+                clock = 0
+    for g in sorted(prog):
+        while stamina < cost:
+            run(1)
+            waited += 1
+        stamina -= cost
+        length = median([r["seconds"] for r in prog[g] if r["won"]]) + between
+        run(length)
+        played += length
+    return played / 60, waited / 60
+
+
 def markdown(runs):
     """The README's tables: difficulty 1 with the other bots, then 2 and 3."""
     def cell(mode, g):
@@ -82,6 +128,9 @@ def markdown(runs):
         print(f"| {g} | {len(won)}/{len(rs)} | {secs(median([r['seconds'] for r in won]))} |"
               f" {pct(median([r['hp'] for r in won]))} | {pct(median(margins)) if margins else '-'} |"
               f" {pct(median([r['score'] for r in rs]))} | {threat}/{len(won)} | " + " | ".join(others) + " |")
+    curve(runs["progression"])
+    play, wait = playthrough(runs["progression"])
+    print(f"\nA first playthrough: about {play:.0f} minutes of play and {wait:.0f} minutes of waiting for stamina.")
     for mode, title in (("replay2", "Difficulty 2"), ("replay3", "Difficulty 3")):
         if mode not in runs:
             continue
@@ -102,6 +151,7 @@ def main():
     ap.add_argument("--bin", default="build/release/bin/balance_run")
     ap.add_argument("--out", default="build/balance_spread")
     ap.add_argument("--only-progression", action="store_true")
+    ap.add_argument("--no-replays", action="store_true", help="leave out difficulties 2 and 3")
     ap.add_argument("--assets", help="packs to play with in place of the build's")
     ap.add_argument("--last", type=int, help="play gates 1 to N only")
     ap.add_argument("--reuse", action="store_true")
@@ -140,8 +190,7 @@ def main():
     prog = runs.get("progression", {})
     if prog:
         print("\nchapters (median score of the chapter's gates and seeds):",
-              " ".join(f"{100 * median([r['score'] for g in range(c * 5 - 4, c * 5 + 1) for r in prog.get(g, [])]):.0f}%"
-                       for c in range(1, 5)))
+              " ".join(pct(v) for v in chapters(prog)))
         wins = sum(r["won"] for rs in prog.values() for r in rs)
         total = sum(len(rs) for rs in prog.values())
         print(f"progression won {wins}/{total}")

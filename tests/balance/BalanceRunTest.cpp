@@ -12,8 +12,10 @@
 // The balance of the twenty gates, as the remote bot plays them: buying
 // upgrades with what the gates before brought, it wins each gate at
 // difficulty 1 on nearly every seed, and what it is left with falls from
-// chapter to chapter; a hero who stands still wins nothing, and a loadout
-// left at level 1 does not carry the hero through the last chapter. The
+// chapter to chapter, no gate past the fourth is a walk-over and each
+// general's gate is harder than the gates beside it; a hero who stands still
+// wins nothing, the masher does not beat the generals, and a loadout left at
+// level 1 does not carry the hero through the last chapter. The
 // battles draw from seeds of the test's own: none of them was played while
 // the tables were tuned (README, Balance).
 
@@ -30,7 +32,9 @@ namespace {
 #endif
 constexpr int kLastGate = SG_BALANCE_LAST_GATE;
 constexpr std::uint64_t kFirstSeed = 9001;
-constexpr int kGenerals[] = {8, 12, 15, 18, 20};
+// The generals' gates; the masher is measured on those from gate 8 on.
+constexpr int kGeneralGates[] = {5, 8, 12, 15, 18, 20};
+constexpr int kMasherFrom = 8;
 
 std::vector<BalanceBot::Campaign> campaigns(int seeds, bool others, bool replays) {
     std::vector<BalanceBot::Campaign> out;
@@ -87,7 +91,12 @@ protected:
 
 // The remote bot wins every gate on nearly every seed; the median of what
 // it is left with (HP or the objective's margin) falls chapter by chapter,
-// from the opening near 80% down to below half in the last.
+// from the opening near 80% down to below half in the last; past gate 4 no
+// gate is a walk-over, each general's gate leaves him less than both gates
+// beside it, and the last gate leaves him at most 40%. (Over 50 seeds no gate
+// past the fourth leaves a median above 90%; gate 6, the highest at 82%,
+// spreads from a quarter to all of his HP, so over eight seeds its median is
+// held to 95%.)
 TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
     const auto cs = campaigns(SG_BALANCE_SEEDS, false, false);
     expectPlayed(cs);
@@ -111,6 +120,14 @@ TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
     if (kLastGate < 20) return;
 
     EXPECT_GE(medianScore(ofGate(cs, &BalanceBot::Campaign::progression, 2)), 0.6);
+    auto score = [&](int g) { return medianScore(ofGate(cs, &BalanceBot::Campaign::progression, g)); };
+    for (int g = 5; g <= 20; ++g) EXPECT_LE(score(g), 0.95) << "gate " << g << " is a walk-over";
+    for (int g : kGeneralGates)
+        for (int n : {g - 1, g + 1}) {
+            if (n > 20) continue;
+            EXPECT_LT(score(g), score(n)) << "the general's gate " << g << " is not harder than gate " << n;
+        }
+    EXPECT_LE(score(20), 0.4);
     std::vector<double> chapters;
     for (int c = 0; c < 4; ++c) {
         std::vector<BalanceBot::GateRun> runs;
@@ -125,9 +142,10 @@ TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
 }
 
 // Skill and upgrades matter: standing still wins no gate; the masher (a
-// walk now and then, Enter and the skill keys in a beat) loses most of the
-// generals' gates from gate 8 on; with the hero's level and items of the
-// sequence but every item at level 1 the bot loses much of gates 13 to 20.
+// walk now and then, Enter and the skill keys in a beat) loses nearly every
+// battle of the generals' gates from gate 8 on; with the hero's level and
+// items of the sequence but every item at level 1 the bot loses much of
+// gates 13 to 20.
 TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
     const auto cs = campaigns(SG_BALANCE_OTHER_SEEDS, true, false);
     expectPlayed(cs);
@@ -142,12 +160,13 @@ TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
     }
     if (kLastGate < 20) return;
     int mashWins = 0, mashPlayed = 0;
-    for (int g : kGenerals) {
+    for (int g : kGeneralGates) {
+        if (g < kMasherFrom) continue;
         const auto masher = ofGate(cs, &BalanceBot::Campaign::masher, g);
         mashWins += wins(masher);
         mashPlayed += static_cast<int>(masher.size());
     }
-    EXPECT_LE(mashWins * 3, mashPlayed * 2) << "the masher won " << mashWins << " of " << mashPlayed
+    EXPECT_LE(mashWins * 10, mashPlayed) << "the masher won " << mashWins << " of " << mashPlayed
                                             << " battles of the generals' gates from gate 8 on";
     int lowWins = 0, lowPlayed = 0;
     for (int g = 13; g <= 20; ++g) {

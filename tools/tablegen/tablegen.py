@@ -698,6 +698,14 @@ def castles(gate, level, enemy=None):
     return [building_obj(gate, "b001", level, 40, 420, 1), building_obj(gate, "b005", enemy or level, 50, 420, -1)]
 
 
+# From gate 8 on the general a gate asks for comes in late and behind the
+# hero, near the hero's own castle, while the gate's soldiers keep coming
+# from the front: a hero who only presses on never meets him, and the time
+# spent turning back is what the clock takes from the player (the general's
+# duel itself stays a fight the hero can win with his soldiers beside him).
+FLANK = 2260
+
+
 def chapter(gate):
     return (gate - 1) // 5 + 1
 
@@ -720,20 +728,20 @@ def gate_objects(g):
     if g == 6:
         return [soldier_obj(s, "s005", lv, 1300, 5, num=3),
                 soldier_obj(s, "s005", lv, 1000, 6, appear=5, num=3),
-                soldier_obj(s, "s004", lv, 1150, 4, num=4),
-                soldier_obj(s, "s006", lv, 1100, 6, appear=8, num=2)] + castles(s, c)
+                soldier_obj(s, "s004", lv, 1150, 2, num=6),
+                soldier_obj(s, "s006", lv, 1100, 3, appear=6, num=5)] + castles(s, c)
     if g == 7:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 12, num=1),
                 building_obj(s, "b004", 2, 600, 480, -1, -1)] + castles(s, c)
     if g == 8:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s006", lv, 1100, 12, num=1),
-                soldier_obj(s, "s005", lv, 1000, 6, num=3), general_obj(s, "h003", 13, 40)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1000, 6, num=3), general_obj(s, "h003", 14, 100, x=FLANK)] + castles(s, c)
     if g == 9:
         return [soldier_obj(s, "s004", lv, 1300, 3, num=5), soldier_obj(s, "s005", lv, 1000, 4, num=2),
                 soldier_obj(s, "s006", lv, 1100, 3, appear=8, num=4),
                 building_obj(s, "b003", 3, 700, 480, 1), building_obj(s, "b003", 3, 1000, 480, 1)] + castles(s, c)
     if g == 10:
-        return [soldier_obj(s, "s005", lv, 1300, 3, num=2),
+        return [soldier_obj(s, "s005", lv, 1300, 3, num=3),
                 soldier_obj(s, "s005", lv, 1000, 4, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 5, appear=5, num=2)] + castles(s, c)
     if g == 11:
@@ -742,36 +750,36 @@ def gate_objects(g):
                 building_obj(s, "b004", 3, 800, 480, -1, -1),
                 building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c, enemy=6)
     if g == 12:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 6, num=3),
-                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 17, 40)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 8, num=3), soldier_obj(s, "s005", lv, 1000, 6, num=3),
+                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 17, 90, x=FLANK)] + castles(s, c)
     if g == 13:
-        return [soldier_obj(s, "s004", lv, None, 1.7, num=3),
-                soldier_obj(s, "s004", lv, None, 1.5, appear=4, num=2),
+        return [soldier_obj(s, "s004", lv, None, 1.7, num=4),
+                soldier_obj(s, "s004", lv, None, 1.5, appear=4, num=4),
                 soldier_obj(s, "s005", lv, 1300, 12, num=1),
-                general_obj(s, "h004", lv, 60)] + castles(s, c)
+                general_obj(s, "h004", 9, 60)] + castles(s, c)
     if g == 14:
-        towers = [building_obj(s, "b004", 6, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
-        return [soldier_obj(s, "s004", lv, 1400, 5, num=3),
-                soldier_obj(s, "s006", lv, 1300, 8, num=2)] + towers + castles(s, c)
+        towers = [building_obj(s, "b004", 5, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
+        return [soldier_obj(s, "s004", lv, 1400, 7, num=3),
+                soldier_obj(s, "s006", lv, 1300, 8, num=1)] + towers + castles(s, c)
     if g == 15:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", 18, 40)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", 18, 130, x=FLANK)] + castles(s, c)
     if g == 16:
-        return [soldier_obj(s, "s006", lv, 1300, 3, num=3),
+        return [soldier_obj(s, "s006", lv, 1300, 4, num=4),
                 soldier_obj(s, "s006", lv, 1000, 3, appear=5, num=2),
-                soldier_obj(s, "s005", lv, 1150, 15, num=1)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1150, 25, num=1)] + castles(s, c)
     if g == 17:
         return [soldier_obj(s, "s004", lv, 900, 4, num=4), soldier_obj(s, "s005", lv, 800, 8, num=2),
                 soldier_obj(s, "s006", lv, 1000, 6, appear=6, num=2)] + castles(s, c)
     if g == 18:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 9, 40)] + castles(s, c)
+        return [soldier_obj(s, "s004", lv, 1300, 6, num=3), soldier_obj(s, "s005", lv, 1000, 8, num=1),
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 9, 130, x=FLANK)] + castles(s, c)
     if g == 19:
-        return [soldier_obj(s, "s006", lv, None, 3.5, num=3),
+        return [soldier_obj(s, "s006", lv, None, 3.5, num=4),
                 soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
-                soldier_obj(s, "s005", lv, 1150, 12, num=1)] + castles(s, c)
+                soldier_obj(s, "s005", lv, 1150, 20, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 6, 20), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
+        return [general_obj(s, "h005", 7, 24, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
