@@ -611,7 +611,7 @@ TEST_F(SaveDataTest, EveryRepairAtLoadLogsOneWarning) {
         auto save = fresh->load();
         std::vector<std::string> warnings;
         for (const std::string& l : loggedLines())
-            if (l.rfind("save: stored", 0) == 0) warnings.push_back(l);
+            if (l.rfind("[warning] save: stored", 0) == 0) warnings.push_back(l);
         ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
         const std::string& line = warnings[0];
         EXPECT_NE(line.find(std::string("\"") + c.key + "\""), std::string::npos) << line;

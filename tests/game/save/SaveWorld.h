@@ -15,10 +15,10 @@
 #include "game/GameContext.h"
 #include "game/HttpSystem.h"
 #include "game/SaveData.h"
+#include "tests/support/GameTestKit.h"
 
 inline const char* kDefaultUser = "c2FuZ3VvLWdhdGVzIG9mZmxpbmUgcGxheWVyOiBubyBsb2dpbiBoYXMgYW5zd2VyZWQgeWV0Li4u";
 
-// Log lines seen while a world lives.
 // Turns an upload's raw text back into the snapshot's bytes: six bits a
 // character of the alphabet, eight bits a byte, as the server reads it.
 inline std::string unscramble(const std::string& raw, const std::string& alphabet) {
@@ -35,10 +35,8 @@ inline std::string unscramble(const std::string& raw, const std::string& alphabe
     return out;
 }
 
-inline std::vector<std::string>& loggedLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+// Log lines seen while a world lives.
+inline std::vector<std::string>& loggedLines() { return gametest::logLines(); }
 
 // Another save over its own in-memory store, without the game server.
 struct PlainSave {
@@ -52,6 +50,7 @@ struct PlainSave {
 // The tables, a game loop on the simulated clock, the in-memory store, the
 // recording analytics and a fake game-server transport.
 struct SaveWorld {
+    gametest::TestProcess process;  // opened first, reset last
     engine::Driver driver;
     std::shared_ptr<engine::FakeTransport> fake = std::make_shared<engine::FakeTransport>();
     engine::MemoryStore store;
@@ -60,21 +59,11 @@ struct SaveWorld {
     HttpSystem* http = nullptr;
 
     SaveWorld() {
-        loggedLines().clear();
-        engine::setLogQuiet(true);
-        engine::setLogHook([](engine::LogLevel, const std::string& line) { loggedLines().push_back(line); });
-        engine::Audio::install(std::make_unique<engine::RecordingAudio>());
+        process.open();
         engine::Http::install(fake);
         http = &HttpSystem::resetSingleton({"http://game.test", kDefaultUser});
         http->attach(&store, [] { return std::string("device 1"); });
         ctx = GameContext::tablesOnly(std::string(SG_SOURCE_ROOT) + "/assets/common/cfg");
-    }
-    ~SaveWorld() {
-        HttpSystem::resetSingleton();
-        engine::Http::shutdown();
-        engine::Audio::shutdown();
-        engine::setLogHook(nullptr);
-        engine::setLogQuiet(false);
     }
 
     std::unique_ptr<SaveData> load() { return std::make_unique<SaveData>(*ctx, *ctx, store, analytics, http); }
@@ -89,9 +78,5 @@ struct SaveWorld {
     // Lets the replies handed to the fake transport arrive.
     void pump() { driver.step(2); }
 
-    bool logged(const std::string& part) const {
-        for (auto& l : loggedLines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return process.logged(part); }
 };
