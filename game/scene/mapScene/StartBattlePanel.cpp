@@ -3,6 +3,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
+#include "engine/core/PointerArea.h"
 #include "engine/core/Script.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FillSprite.h"
@@ -47,7 +48,10 @@ void StartBattlePanel::onAdded() {
     engine::Entity& panel = *owner();
     const SheetSprite& menu = *ctx_.packAsset;
     sc = &panel.add<engine::Script>();
-    panel.addChild("veil").add<engine::FillSprite>(0x000000, 1280, 720).setAlpha(0.8);
+    engine::Entity& veil = panel.addChild("veil");
+    veil.add<engine::FillSprite>(0x000000, 1280, 720).setAlpha(0.8);
+    // Modal: the towers and arrows beneath take no pointer while it is open.
+    veil.add<engine::PointerArea>();
     panel.addChild("dialogBG")
         .add<ScaleImage>(menu.getTexture("dialogBG"), engine::Rect{59, 46, 15, 6})
         .setSize(442, 242)

@@ -349,6 +349,23 @@ TEST_P(MapPointer, PressesDoWhatTheirButtonsSay) {
     }
 }
 
+TEST_F(MapPointer, TheOpenPanelKeepsThePointerOffTheMapBeneath) {
+    MapSceneTV& m = open(2, 13);
+    tapOn(*m.btnsArray[0][2]->btn->getSprite()->owner());
+    driver.step(45);
+    ASSERT_TRUE(panel().visible);
+    ASSERT_EQ(panel().level, 2);
+    // An open tower and the chapter arrow, both under the panel's veil.
+    tapOn(*m.btnsArray[0][1]->btn->getSprite()->owner());
+    driver.step(45);
+    tapAt(1180, 370);
+    driver.step(45);
+    EXPECT_TRUE(panel().visible);
+    EXPECT_EQ(panel().level, 2) << "a tower beneath the panel opened it for its own gate";
+    EXPECT_EQ(m.mapId, 0);
+    EXPECT_EQ(m.kbg3, ctx->getFocusKeyboardButtonGroup());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, MapPointer,
     ::testing::Values(MapPress{"a locked tower toasts tip 009", 0, 13, 1, 0, 0, 0, true, -1},
