@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "engine/core/Driver.h"
-#include "engine/core/Log.h"
-#include "engine/services/Audio.h"
 #include "engine/services/FakeTransport.h"
 #include "engine/services/Http.h"
 #include "engine/services/MemoryStore.h"
 #include "engine/services/RecordingAnalytics.h"
-#include "engine/services/RecordingAudio.h"
 #include "game/GameContext.h"
 #include "game/HttpSystem.h"
 #include "game/SaveData.h"
