@@ -264,12 +264,20 @@ def soldier_upgrade_rows():
 # Enemy soldiers are the player's soldier of the same kind at the same level
 # times a share (a rise per level is possible; a rise of 0.008 made the shield
 # gates 16 and 19 a matter of the seed): the gates place them at their own
-# number, so the lane grows with the gates.
+# number, so the lane grows with the gates. Their HP rises further from level
+# 5 on, as fast as the hero's blow grows with the weapon levels the gates pay
+# for, so that a hero who never upgrades falls behind (gates 1 to 5 as before).
 ENEMY_SHARE = (1.0, 0.0)  # at level 1, and the rise per level
+ENEMY_HP_RISE = (5, 0.025)  # the level it starts from, and its rise per level
 
 
 def enemy_share(lv):
     return ENEMY_SHARE[0] + ENEMY_SHARE[1] * (lv - 1)
+
+
+def enemy_hp_share(lv):
+    start, rise = ENEMY_HP_RISE
+    return enemy_share(lv) + rise * max(0, lv - start)
 ENEMY_OF = {"s004": ("s001", "敌方枪兵"), "s005": ("s002", "敌方弓兵"), "s006": ("s003", "敌方盾兵")}
 
 
@@ -278,7 +286,7 @@ def enemy_soldier_rows(player_rows):
     for eid, (mine, name) in ENEMY_OF.items():
         item = [{"id": eid, "name": name, "lv": r["lv"], "needGate": -1, "needLvl": -1,
                  "atk": int(round(r["atk"] * enemy_share(r["lv"]))), "def": -1,
-                 "hp": round_to(r["hp"] * enemy_share(r["lv"]), 5),
+                 "hp": round_to(r["hp"] * enemy_hp_share(r["lv"]), 5),
                  "costCoin": -1, "costGold": -1}
                 for r in player_rows if r["id"] == mine]
         assert [r["lv"] for r in item] == list(LEVELS)
@@ -328,12 +336,15 @@ def hero_upgrade_rows():
 # level, attack a little above a soldier's, each general by his factors
 # (HP, attack). Lü Bu is the legend: at level 1 (gate 1) he outlasts a hero
 # who waits for him.
-GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.15, 1.15), "h004": (1.3, 1.2), "h005": (3.2, 3.0)}
+GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.38, 1.15), "h004": (1.65, 1.2), "h005": (3.2, 3.0)}
 GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
 GENERAL_ATK = (26, 0.05)
 # Lü Bu's attack does not rise: at level 1 it must fell a hero who waits in
 # gate 1, at levels 4 and 5 (gates 20 and 18) the hero can still stand it.
 GENERAL_ATK_RISE = {"h005": 0.0}
+# Lü Bu's HP rises faster than the others' (his first level, at gate 1, stays):
+# by gates 18 and 20 the hero's weapon has grown with the levels the gates pay.
+GENERAL_HP_RISE = {"h005": 0.33}
 GENERAL_CRIT = {"h002": "0.25", "h003": "0.2", "h004": "0.25", "h005": "0.2"}
 
 
@@ -341,7 +352,7 @@ def general_rows():
     rows = []
     for gid, (fh, fa) in GENERAL_FACTOR.items():
         item = [{"id": gid, "lv": lv, "atk": int(round(GENERAL_ATK[0] * (1 + GENERAL_ATK_RISE.get(gid, GENERAL_ATK[1]) * (lv - 1)) * fa)),
-                 "def": -1, "hp": round_to(GENERAL_HP[0] * (1 + GENERAL_HP[1] * (lv - 1)) * fh, 10),
+                 "def": -1, "hp": round_to(GENERAL_HP[0] * (1 + GENERAL_HP_RISE.get(gid, GENERAL_HP[1]) * (lv - 1)) * fh, 10),
                  "mp": 100, "speed": 250, "hprec": 0,
                  "mprec": 15, "crit": GENERAL_CRIT[gid], "exp": -1} for lv in LEVELS]
         for a, b in zip(item, item[1:]):
@@ -384,6 +395,14 @@ WEAPON_UP_HEAD = dict(id="ID", lv="等级", needLvl="等级要求", atk="+攻击
 W001_COIN = [50, 80, 110, 145, 185, 225, 275, 325, 380, 440, 500, 570, 640, 715, 795, 875, 965,
              1055, 1150]
 W002_COIN_GIVEN = [200, 550, 900, 1250, 1650]
+# attack at level 1 and its rise per level; crit and splash carried on every row
+WEAPON_SHAPE = {
+    "w001": (60, 5, -1, -1),
+    "w002": (120, 10, -1, "0.1"),
+    "w003": (180, 15, "0.14", "0.35"),
+    "w004": (240, 45, "0.18", "0.6"),
+    "w005": (300, 25, "0.27", "0.8"),
+}
 
 
 def weapon_upgrade_rows():
@@ -403,14 +422,6 @@ def weapon_upgrade_rows():
         "w004": [2 + (lv - 1) // 3 for lv in range(1, 20)],
         "w005": [4 + (lv - 1) // 3 for lv in range(1, 20)],
     }
-    # attack at level 1 and its rise per level; crit and splash carried on every row
-    shape = {
-        "w001": (60, 5, -1, -1),
-        "w002": (120, 10, -1, "0.1"),
-        "w003": (180, 15, "0.14", "0.35"),
-        "w004": (240, 20, "0.18", "0.6"),
-        "w005": (300, 25, "0.27", "0.8"),
-    }
 
     def need(wid, lv):
         # hero level for the next step: the unlock level first, then one below the weapon level
@@ -421,7 +432,7 @@ def weapon_upgrade_rows():
 
     rows = []
     for wid in ("w001", "w002", "w003", "w004", "w005"):
-        a0, step, crit, splash = shape[wid]
+        a0, step, crit, splash = WEAPON_SHAPE[wid]
         item = []
         for lv in LEVELS:
             in_coin = wid in coin
@@ -741,45 +752,45 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1100, 3, appear=8, num=4),
                 building_obj(s, "b003", 3, 700, 480, 1), building_obj(s, "b003", 3, 1000, 480, 1)] + castles(s, c)
     if g == 10:
-        return [soldier_obj(s, "s005", lv, 1300, 3, num=3),
+        return [soldier_obj(s, "s005", lv, 1300, 3, num=4),
                 soldier_obj(s, "s005", lv, 1000, 4, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 5, appear=5, num=2)] + castles(s, c)
     if g == 11:
-        return [soldier_obj(s, "s004", lv, 1300, 6, num=3), soldier_obj(s, "s005", lv, 1000, 12, num=1),
+        return [soldier_obj(s, "s004", lv, 1300, 5, num=4), soldier_obj(s, "s005", lv, 1000, 12, num=1),
                 soldier_obj(s, "s006", lv, 1100, 5, appear=10, num=3),
-                building_obj(s, "b004", 3, 800, 480, -1, -1),
-                building_obj(s, "b004", 3, 500, 480, -1, -1)] + castles(s, c, enemy=6)
+                building_obj(s, "b004", 8, 800, 480, -1, -1),
+                building_obj(s, "b004", 8, 500, 480, -1, -1)] + castles(s, c, enemy=9)
     if g == 12:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=3), soldier_obj(s, "s005", lv, 1000, 6, num=3),
-                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 17, 90, x=FLANK)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 18, 90, x=FLANK)] + castles(s, c)
     if g == 13:
         return [soldier_obj(s, "s004", lv, None, 1.7, num=4),
                 soldier_obj(s, "s004", lv, None, 1.5, appear=4, num=4),
                 soldier_obj(s, "s005", lv, 1300, 12, num=1),
                 general_obj(s, "h004", 9, 60)] + castles(s, c)
     if g == 14:
-        towers = [building_obj(s, "b004", 5, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
-        return [soldier_obj(s, "s004", lv, 1400, 7, num=3),
+        towers = [building_obj(s, "b004", 9, x, 480, -1, -1) for x in (1200, 1000, 800, 600, 400)]
+        return [soldier_obj(s, "s004", lv, 1400, 6, num=3),
                 soldier_obj(s, "s006", lv, 1300, 8, num=1)] + towers + castles(s, c)
     if g == 15:
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", 18, 130, x=FLANK)] + castles(s, c)
     if g == 16:
-        return [soldier_obj(s, "s006", lv, 1300, 4, num=4),
+        return [soldier_obj(s, "s006", lv, 1300, 5, num=4),
                 soldier_obj(s, "s006", lv, 1000, 3, appear=5, num=2),
                 soldier_obj(s, "s005", lv, 1150, 25, num=1)] + castles(s, c)
     if g == 17:
-        return [soldier_obj(s, "s004", lv, 900, 4, num=4), soldier_obj(s, "s005", lv, 800, 8, num=2),
+        return [soldier_obj(s, "s004", lv, 900, 4, num=4), soldier_obj(s, "s005", lv, 800, 10, num=2),
                 soldier_obj(s, "s006", lv, 1000, 6, appear=6, num=2)] + castles(s, c)
     if g == 18:
         return [soldier_obj(s, "s004", lv, 1300, 6, num=3), soldier_obj(s, "s005", lv, 1000, 8, num=1),
-                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 9, 130, x=FLANK)] + castles(s, c)
+                soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 8, 130, x=FLANK)] + castles(s, c)
     if g == 19:
-        return [soldier_obj(s, "s006", lv, None, 3.5, num=4),
+        return [soldier_obj(s, "s006", lv, None, 4, num=4),
                 soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 20, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 7, 24, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
+        return [general_obj(s, "h005", 8, 24, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
