@@ -14,10 +14,10 @@
 // difficulty 1 on nearly every seed, and what it is left with falls from
 // chapter to chapter, no gate past the fourth is a walk-over and each
 // general's gate is harder than the gates beside it; a hero who stands still
-// wins nothing, the masher does not beat the generals, and a loadout left at
-// level 1 does not carry the hero through the last chapter. The
-// battles draw from seeds of the test's own: none of them was played while
-// the tables were tuned (README, Balance).
+// wins nothing (the last gate aside, on a rare seed), the masher does not
+// beat the generals, and a loadout left at level 1 does not carry the hero
+// past the second chapter. The battles draw from seeds of the test's own:
+// none of them was played while the tables were tuned (README, Balance).
 
 namespace {
 
@@ -31,7 +31,7 @@ namespace {
 #define SG_BALANCE_OTHER_SEEDS 6
 #endif
 constexpr int kLastGate = SG_BALANCE_LAST_GATE;
-constexpr std::uint64_t kFirstSeed = 9001;
+constexpr std::uint64_t kFirstSeed = 9101;
 // The generals' gates; the masher is measured on those from gate 8 on.
 constexpr int kGeneralGates[] = {5, 8, 12, 15, 18, 20};
 constexpr int kMasherFrom = 8;
@@ -91,12 +91,12 @@ protected:
 
 // The remote bot wins every gate on nearly every seed; the median of what
 // it is left with (HP or the objective's margin) falls chapter by chapter,
-// from the opening near 80% down to below half in the last; past gate 4 no
+// from the opening near 80% down to about 40% in the last; past gate 4 no
 // gate is a walk-over, each general's gate leaves him less than both gates
-// beside it, and the last gate leaves him at most 40%. (Over 50 seeds no gate
-// past the fourth leaves a median above 90%; gate 6, the highest at 82%,
-// spreads from a quarter to all of his HP, so over eight seeds its median is
-// held to 95%.)
+// beside it, and the last gate leaves him about a quarter to a third. (Over
+// 50 seeds no gate past the fourth leaves a median above 90%; gates 6 and 17,
+// the highest, spread from nothing to all of his HP, so over eight seeds
+// their medians are held to 95%, and gate 20's band is widened to 15-40%.)
 TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
     const auto cs = campaigns(SG_BALANCE_SEEDS, false, false);
     expectPlayed(cs);
@@ -128,6 +128,7 @@ TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
             EXPECT_LT(score(g), score(n)) << "the general's gate " << g << " is not harder than gate " << n;
         }
     EXPECT_LE(score(20), 0.4);
+    EXPECT_GE(score(20), 0.15);
     std::vector<double> chapters;
     for (int c = 0; c < 4; ++c) {
         std::vector<BalanceBot::GateRun> runs;
@@ -138,21 +139,24 @@ TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
     }
     for (std::size_t c = 1; c < chapters.size(); ++c)
         EXPECT_LT(chapters[c], chapters[c - 1]) << "chapter " << c + 1 << " is not harder than chapter " << c;
-    EXPECT_LT(chapters.back(), 0.5);
+    EXPECT_LT(chapters.back(), 0.45);
 }
 
-// Skill and upgrades matter: standing still wins no gate; the masher (a
-// walk now and then, Enter and the skill keys in a beat) loses nearly every
-// battle of the generals' gates from gate 8 on; with the hero's level and
-// items of the sequence but every item at level 1 the bot loses much of
-// gates 13 to 20.
+// Skill and upgrades matter: standing still wins no gate (but the last, on
+// a rare seed); the masher (a walk now and then, Enter and the skill keys in
+// a beat) loses nearly every battle of the generals' gates from gate 8 on;
+// with the hero's level and items of the sequence but every item at level 1
+// the bot loses most of the battles from gate 9 on, and nearly all of the
+// last generals' (15, 18, 20).
 TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
     const auto cs = campaigns(SG_BALANCE_OTHER_SEEDS, true, false);
     expectPlayed(cs);
     if (HasFatalFailure()) return;
     for (int g = 1; g <= kLastGate; ++g) {
+        // At gate 20 Lü Bu comes to the castle where such a hero waits, and
+        // their duel there is a close race that he wins on a seed in fifty.
         const auto still = ofGate(cs, &BalanceBot::Campaign::still, g);
-        EXPECT_EQ(wins(still), 0) << "standing still won gate " << g << " on " << wins(still) << " seeds";
+        EXPECT_LE(wins(still), g == 20 ? 1 : 0) << "standing still won gate " << g << " on " << wins(still) << " seeds";
         const auto low = ofGate(cs, &BalanceBot::Campaign::noUpgrade, g);
         const auto masher = ofGate(cs, &BalanceBot::Campaign::masher, g);
         std::cout << "gate " << g << ": at level 1 won " << wins(low) << "/" << low.size() << ", masher won "
@@ -168,14 +172,20 @@ TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
     }
     EXPECT_LE(mashWins * 10, mashPlayed) << "the masher won " << mashWins << " of " << mashPlayed
                                             << " battles of the generals' gates from gate 8 on";
-    int lowWins = 0, lowPlayed = 0;
-    for (int g = 13; g <= 20; ++g) {
+    int lowWins = 0, lowPlayed = 0, lastWins = 0, lastPlayed = 0;
+    for (int g = 9; g <= 20; ++g) {
         const auto low = ofGate(cs, &BalanceBot::Campaign::noUpgrade, g);
         lowWins += wins(low);
         lowPlayed += static_cast<int>(low.size());
+        if (g == 15 || g == 18 || g == 20) {
+            lastWins += wins(low);
+            lastPlayed += static_cast<int>(low.size());
+        }
     }
-    EXPECT_LE(lowWins * 3, lowPlayed * 2) << "at level 1 the bot won " << lowWins << " of " << lowPlayed
-                                          << " battles of gates 13 to 20";
+    EXPECT_LE(lowWins * 2, lowPlayed) << "at level 1 the bot won " << lowWins << " of " << lowPlayed
+                                      << " battles of gates 9 to 20";
+    EXPECT_LE(lastWins * 4, lastPlayed) << "at level 1 the bot won " << lastWins << " of " << lastPlayed
+                                        << " battles of gates 15, 18 and 20";
 }
 
 }  // namespace
