@@ -278,6 +278,8 @@ def enemy_share(lv):
 def enemy_hp_share(lv):
     start, rise = ENEMY_HP_RISE
     return enemy_share(lv) + rise * max(0, lv - start)
+
+
 ENEMY_OF = {"s004": ("s001", "敌方枪兵"), "s005": ("s002", "敌方弓兵"), "s006": ("s003", "敌方盾兵")}
 
 
@@ -340,7 +342,7 @@ GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.38, 1.15), "h004": (1.65, 1.2),
 GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
 GENERAL_ATK = (26, 0.05)
 # Lü Bu's attack does not rise: at level 1 it must fell a hero who waits in
-# gate 1, at levels 4 and 5 (gates 20 and 18) the hero can still stand it.
+# gate 1, at level 8 (gates 18 and 20) the hero can still stand it.
 GENERAL_ATK_RISE = {"h005": 0.0}
 # Lü Bu's HP rises faster than the others' (his first level, at gate 1, stays):
 # by gates 18 and 20 the hero's weapon has grown with the levels the gates pay.
