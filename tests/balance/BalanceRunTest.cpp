@@ -146,8 +146,8 @@ TEST_F(BalanceRun, TheRemoteBotWinsEveryGateAndTheCurveFallsByChapter) {
 // a rare seed); the masher (a walk now and then, Enter and the skill keys in
 // a beat) loses nearly every battle of the generals' gates from gate 8 on;
 // with the hero's level and items of the sequence but every item at level 1
-// the bot loses most of the battles from gate 9 on, and nearly all of the
-// last generals' (15, 18, 20).
+// the bot loses at least two battles in three from gate 9 on, and nearly all
+// of the last generals' (15, 18, 20).
 TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
     const auto cs = campaigns(SG_BALANCE_OTHER_SEEDS, true, false);
     expectPlayed(cs);
@@ -182,7 +182,7 @@ TEST_F(BalanceRun, StandingStillWinsNothingAndTheUpgradesCarryTheHero) {
             lastPlayed += static_cast<int>(low.size());
         }
     }
-    EXPECT_LE(lowWins * 2, lowPlayed) << "at level 1 the bot won " << lowWins << " of " << lowPlayed
+    EXPECT_LE(lowWins * 3, lowPlayed) << "at level 1 the bot won " << lowWins << " of " << lowPlayed
                                       << " battles of gates 9 to 20";
     EXPECT_LE(lastWins * 4, lastPlayed) << "at level 1 the bot won " << lastWins << " of " << lastPlayed
                                         << " battles of gates 15, 18 and 20";

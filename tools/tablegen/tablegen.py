@@ -342,7 +342,7 @@ GENERAL_FACTOR = {"h002": (1.3, 1.0), "h003": (1.38, 1.15), "h004": (1.65, 1.2),
 GENERAL_HP = (1540, 0.2)  # at level 1, and the rise per level as a share of it
 GENERAL_ATK = (26, 0.05)
 # Lü Bu's attack does not rise: at level 1 it must fell a hero who waits in
-# gate 1, at level 8 (gates 18 and 20) the hero can still stand it.
+# gate 1, at levels 7 and 8 (gates 20 and 18) the hero can still stand it.
 GENERAL_ATK_RISE = {"h005": 0.0}
 # Lü Bu's HP rises faster than the others' (his first level, at gate 1, stays):
 # by gates 18 and 20 the hero's weapon has grown with the levels the gates pay.
@@ -754,17 +754,20 @@ def gate_objects(g):
                 soldier_obj(s, "s006", lv, 1100, 3, appear=8, num=4),
                 building_obj(s, "b003", 3, 700, 480, 1), building_obj(s, "b003", 3, 1000, 480, 1)] + castles(s, c)
     if g == 10:
-        return [soldier_obj(s, "s005", lv, 1300, 3, num=4),
-                soldier_obj(s, "s005", lv, 1000, 4, appear=4, num=2),
-                soldier_obj(s, "s005", lv, 1150, 5, appear=5, num=2)] + castles(s, c)
+        # archers above the gate's level in thick waves: the jade weapon's splash
+        # fells a wave together, a hero whose items stayed at level 1 is shot down
+        return [soldier_obj(s, "s005", lv + 2, 1300, 6, num=6),
+                soldier_obj(s, "s005", lv + 1, 1000, 8, appear=4, num=3),
+                soldier_obj(s, "s005", lv + 1, 1150, 10, appear=5, num=3)] + castles(s, c)
     if g == 11:
         return [soldier_obj(s, "s004", lv, 1300, 5, num=4), soldier_obj(s, "s005", lv, 1000, 12, num=1),
                 soldier_obj(s, "s006", lv, 1100, 5, appear=10, num=3),
                 building_obj(s, "b004", 8, 800, 480, -1, -1),
                 building_obj(s, "b004", 8, 500, 480, -1, -1)] + castles(s, c, enemy=9)
     if g == 12:
-        return [soldier_obj(s, "s004", lv, 1300, 8, num=3), soldier_obj(s, "s005", lv, 1000, 6, num=3),
-                soldier_obj(s, "s006", lv, 1100, 14, num=1), general_obj(s, "h003", 18, 90, x=FLANK)] + castles(s, c)
+        # the lane a level up, so the fight before the general needs the levels bought
+        return [soldier_obj(s, "s004", lv + 1, 1300, 8, num=3), soldier_obj(s, "s005", lv + 1, 1000, 6, num=3),
+                soldier_obj(s, "s006", lv + 1, 1100, 14, num=1), general_obj(s, "h003", 18, 90, x=FLANK)] + castles(s, c)
     if g == 13:
         return [soldier_obj(s, "s004", lv, None, 1.7, num=4),
                 soldier_obj(s, "s004", lv, None, 1.5, appear=4, num=4),
@@ -778,7 +781,7 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 8, num=2), soldier_obj(s, "s005", lv, 1000, 8, num=2),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h004", 18, 130, x=FLANK)] + castles(s, c)
     if g == 16:
-        return [soldier_obj(s, "s006", lv, 1300, 5, num=4),
+        return [soldier_obj(s, "s006", lv, 1300, 4, num=4),
                 soldier_obj(s, "s006", lv, 1000, 3, appear=5, num=2),
                 soldier_obj(s, "s005", lv, 1150, 25, num=1)] + castles(s, c)
     if g == 17:
@@ -788,11 +791,11 @@ def gate_objects(g):
         return [soldier_obj(s, "s004", lv, 1300, 6, num=3), soldier_obj(s, "s005", lv, 1000, 8, num=1),
                 soldier_obj(s, "s006", lv, 1100, 12, num=1), general_obj(s, "h005", 8, 130, x=FLANK)] + castles(s, c)
     if g == 19:
-        return [soldier_obj(s, "s006", lv, None, 4, num=4),
-                soldier_obj(s, "s006", lv, None, 3.5, appear=4, num=2),
+        return [soldier_obj(s, "s006", lv, None, 3.5, num=4),
+                soldier_obj(s, "s006", lv, None, 3, appear=4, num=2),
                 soldier_obj(s, "s005", lv, 1150, 20, num=1)] + castles(s, c)
     if g == 20:
-        return [general_obj(s, "h005", 8, 24, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
+        return [general_obj(s, "h005", 7, 24, x=FLANK), soldier_obj(s, "s005", lv, 1300, 6, appear=2, num=1),
                 soldier_obj(s, "s004", lv, 1300, 10, num=1),
                 soldier_obj(s, "s005", lv, 1100, 12, num=1)] + castles(s, c)
     raise ValueError(g)
@@ -843,11 +846,12 @@ def check_gates(rows):
         # units must be on the field with time left to fight them
         horizon = limit - 30 if limit > 0 else 3600
         assert sum(spawned_by(r, horizon) for r in counted) >= p2, s
-    # enemy soldier rows never step back a level from one gate to the next
+    # enemy soldier rows step back at most a level from one gate to the next
+    # (a gate may send its soldiers a level or two above its number)
     last = 0
     for g in range(1, 21):
         lvls = [int(r["level"]) for r in rows if r["gate"] == str(g) and r["type"] == "soldier"]
-        assert min(lvls) >= last, g
+        assert min(lvls) >= last - 1, g
         last = max(lvls)
 
 
