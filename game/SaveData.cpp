@@ -88,21 +88,6 @@ std::optional<std::vector<int>> checkedGates(const nlohmann::json& stored) {
     return gates;
 }
 
-// A stored text cut to its first `chars` characters (a byte that starts no
-// well-formed character counts as one).
-std::string cutText(std::string text, std::size_t chars) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < chars && at < text.size(); ++n) {
-        const auto b = static_cast<unsigned char>(text[at]);
-        std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        for (std::size_t k = 1; k < len; ++k)
-            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) len = 1;
-        at += len;
-    }
-    if (at < text.size()) text.resize(at);
-    return text;
-}
-
 std::string ultimateOf(const std::string& heroId) {
     const int n = heroId.size() > 3 ? Utils::parseInt(heroId.substr(3)) : 0;
     std::string num = std::to_string(8 + n);
@@ -231,7 +216,7 @@ void SaveData::setLocalData() {
     set_lastPlayTime(asInt(get("lastPlayTime")).value_or(0));
     set_lastEnergy(asInt(get("lastEnergy")).value_or(0));
     set_curTutStep(consistentTutStep(asInt(get("curTutStep"))));
-    data.roleName = cutText(asText(get("roleName")).value_or("赵云"), kMaxTextChars);
+    data.roleName = Utils::cutText(asText(get("roleName")).value_or("赵云"), kMaxTextChars);
     const int portrait = asInt(get("userPortraitId")).value_or(1);
     set_userPortraitId(portrait >= 1 && portrait <= Utils::kPortraitCount ? portrait : 1);
     novicePackTaken = asBool(get("novicePackTaken")).value_or(false);
@@ -303,7 +288,7 @@ void SaveData::logRepairs() {
     // One line for every stored value the load did not take as it was.
     auto shown = [](const nlohmann::json& v) {
         std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        const std::string cut = cutText(text, kLoggedChars);
+        const std::string cut = Utils::cutText(text, kLoggedChars);
         return cut.size() < text.size() ? cut + "..." : cut;
     };
     for (const auto& [key, now] : storedValues()) {

@@ -40,6 +40,12 @@ void setCentred(engine::TextSprite& t, const std::string& s) {
     t.centerAnchor();
 }
 
+// At the given scale, or smaller where the text would run past room.
+void fitWidth(engine::TextSprite& t, double room, double scale) {
+    const double w = t.naturalWidth();
+    t.setScale(w * scale > room ? room / w : scale);
+}
+
 std::string twoDigits(long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
@@ -94,7 +100,7 @@ void CoinPanel::onAdded() {
                          kExpY + track.height.get() / 2);
     setCentred(expText, std::to_string(Utils::toInt(_exp)) + "/" + std::to_string(Utils::toInt(_needExp)));
     // Long numbers shrink to stay on the track.
-    if (expText.naturalWidth() > kExpTrackWidth - 4) expText.setScale((kExpTrackWidth - 4) / expText.naturalWidth());
+    fitWidth(expText, kExpTrackWidth - 4, 1);
 
     // Portrait frame, level, portrait.
     MenuShell::picture(bar, menu, "headBg", 8, 4, false);
@@ -106,9 +112,9 @@ void CoinPanel::onAdded() {
     MenuShell::picture(bar, *ctx_.commonPackAsset, "ui/playerIconBg", 62, 56);
 
     // Name and stars.
-    MenuShell::picture(bar, menu, "headNameBg", 136, 14, false);
-    headNameTxt = &text(bar, "headNameTxt", ctx_.chinese1, save.get_roleName(), 146, 18);
-    headNameTxt->setScale(0.8);
+    nameRoom = MenuShell::picture(bar, menu, "headNameBg", 136, 14, false).naturalWidth() - 20;
+    headNameTxt = &text(bar, "headNameTxt", ctx_.chinese1, "", 146, 18);
+    updateName();
     MenuShell::picture(bar, menu, "headStar", 300, 14, false);
     starLabel = &text(bar, "starNum", ctx_.font_portrait_star, Utils::numberText(save.starNum.get()), 334, 18);
 
@@ -164,7 +170,16 @@ void CoinPanel::showPower() {
     }
 }
 
-void CoinPanel::updateName() { headNameTxt->setText(ctx_.saveData->get_roleName()); }
+// A long name shrinks to stay on its plate, no smaller than can still be
+// read from the sofa; past that it is cut.
+void CoinPanel::updateName() {
+    constexpr double kScale = 0.8, kSmallest = 0.55;
+    const std::string name = ctx_.saveData->get_roleName();
+    headNameTxt->setText(name);
+    for (std::size_t n = SaveData::kMaxTextChars; n > 1 && headNameTxt->naturalWidth() * kSmallest > nameRoom; --n)
+        headNameTxt->setText(Utils::cutText(name, n - 1) + "…");
+    fitWidth(*headNameTxt, nameRoom, kScale);
+}
 
 void CoinPanel::updateHero() {
     if (!heroIcon) return;

@@ -46,6 +46,7 @@ public:
     KeyboardButton* setupBtn = nullptr;
     KeyboardButton* backBtn = nullptr;
     engine::TextSprite* headNameTxt = nullptr;
+    double nameRoom = 0;  // the name plate's width for the text
     TextureImage* heroIcon = nullptr;
     engine::TextSprite* powerLabel = nullptr;
     engine::TextSprite* coinLabel = nullptr;

@@ -214,6 +214,19 @@ std::vector<std::string> Utils::split(std::string_view text, char separator) {
     }
 }
 
+std::string Utils::cutText(std::string text, std::size_t chars) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < chars && at < text.size(); ++n) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        for (std::size_t k = 1; k < len; ++k)
+            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) len = 1;
+        at += len;
+    }
+    if (at < text.size()) text.resize(at);
+    return text;
+}
+
 std::string Utils::numberText(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

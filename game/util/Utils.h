@@ -52,6 +52,10 @@ public:
     // Splits at every comma; "" gives one empty entry.
     static std::vector<std::string> split(std::string_view text, char separator = ',');
 
+    // A text cut to its first `chars` characters (UTF-8; a byte that starts no
+    // well-formed character counts as one).
+    static std::string cutText(std::string text, std::size_t chars);
+
     // Shortest plain decimal text of a number: 80, 0.8, -1.
     static std::string numberText(double value);
 

@@ -48,9 +48,10 @@ void ItemButton::onAdded() {
         if (!text.empty()) {
             engine::Entity& t = self.addChild("unlockText");
             unlockText = &t.add<engine::TextSprite>(pictures_.chinese1, text);
-            unlockText->setScale(0.75);
+            // In the band above the icon's frame.
+            unlockText->setScale(0.7);
             unlockText->centerAnchor();
-            unlockText->setXY(0, -btn->height * 0.5 + 18);
+            unlockText->setXY(0, -btn->height * 0.5 + 12);
         }
     }
     selectLabel =

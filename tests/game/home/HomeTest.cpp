@@ -55,6 +55,27 @@ TEST_F(Home, OpensOnTheBattleButtonWithTheChosenHero) {
     EXPECT_EQ(h.coinPanel->heroIcon->info->name, "heroIcon2");
 }
 
+// A name as long as a save keeps still sits on its plate, read at a size
+// the sofa can read, cut where it must be.
+TEST_F(Home, TheNameStaysOnItsPlate) {
+    std::string longest;
+    for (int k = 0; k < 16; ++k) longest += "赵云";
+    const struct {
+        std::string stored, shownStart;
+        bool cut;
+    } cases[] = {{"赵云", "赵云", false}, {longest, "赵云赵云", true}};
+    for (const auto& c : cases) {
+        if (ctx) closeGame();
+        store.set("roleName", c.stored);
+        const CoinPanel& bar = *open().coinPanel;
+        const engine::TextSprite& name = *bar.headNameTxt;
+        EXPECT_EQ(name.text().rfind(c.shownStart, 0), 0u) << name.text();
+        EXPECT_EQ(name.text() == c.stored, !c.cut) << name.text();
+        EXPECT_LE(name.naturalWidth() * name.scaleX.get(), bar.nameRoom) << name.text();
+        EXPECT_GE(name.scaleX.get(), 0.55) << name.text();
+    }
+}
+
 TEST_F(Home, UpOpensTheHeroSelectionAndUpAgainReachesTheBar) {
     HomeScene& h = open();
     key("Up");
