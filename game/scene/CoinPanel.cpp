@@ -8,6 +8,7 @@
 #include "game/GameContext.h"
 #include "game/PowerCounter.h"
 #include "game/SaveData.h"
+#include "game/display/FitText.h"
 #include "game/display/MyPatternSprite.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/movie/ItemSymbol.h"
@@ -38,12 +39,6 @@ void setRight(engine::TextSprite& t, const std::string& s) {
 void setCentred(engine::TextSprite& t, const std::string& s) {
     t.setText(s);
     t.centerAnchor();
-}
-
-// At the given scale, or smaller where the text would run past room.
-void fitWidth(engine::TextSprite& t, double room, double scale) {
-    const double w = t.naturalWidth();
-    t.setScale(w * scale > room ? room / w : scale);
 }
 
 std::string twoDigits(long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -98,9 +93,10 @@ void CoinPanel::onAdded() {
     expFill->setXY(kExpX, kExpY);
     auto& expText = text(bar, "expText", ctx_.font_exp_num, "", kExpX + kExpTrackWidth / 2,
                          kExpY + track.height.get() / 2);
-    setCentred(expText, std::to_string(Utils::toInt(_exp)) + "/" + std::to_string(Utils::toInt(_needExp)));
     // Long numbers shrink to stay on the track.
-    fitWidth(expText, kExpTrackWidth - 4, 1);
+    showFitted(expText, std::to_string(Utils::toInt(_exp)) + "/" + std::to_string(Utils::toInt(_needExp)),
+               kExpTrackWidth - 4, 1, 0);
+    expText.centerAnchor();
 
     // Portrait frame, level, portrait.
     MenuShell::picture(bar, menu, "headBg", 8, 4, false);
@@ -170,16 +166,8 @@ void CoinPanel::showPower() {
     }
 }
 
-// A long name shrinks to stay on its plate, no smaller than can still be
-// read from the sofa; past that it is cut.
-void CoinPanel::updateName() {
-    constexpr double kScale = 0.8, kSmallest = 0.55;
-    const std::string name = ctx_.saveData->get_roleName();
-    headNameTxt->setText(name);
-    for (std::size_t n = SaveData::kMaxTextChars; n > 1 && headNameTxt->naturalWidth() * kSmallest > nameRoom; --n)
-        headNameTxt->setText(Utils::cutText(name, n - 1) + "…");
-    fitWidth(*headNameTxt, nameRoom, kScale);
-}
+// A long name shrinks to stay on its plate, and is cut past what can be read from the sofa.
+void CoinPanel::updateName() { showFitted(*headNameTxt, ctx_.saveData->get_roleName(), nameRoom, 0.8); }
 
 void CoinPanel::updateHero() {
     if (!heroIcon) return;

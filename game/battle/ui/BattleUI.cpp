@@ -15,6 +15,7 @@
 #include "game/battle/Building.h"
 #include "game/battle/Hero.h"
 #include "game/battle/ui/PauseUI.h"
+#include "game/display/FitText.h"
 #include "game/display/MyPatternSprite.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/CDButton.h"
@@ -149,8 +150,8 @@ void BattleUI::buildHeroPanel(engine::Entity& root) {
                                              Utils::portraitName(save ? save->get_userPortraitId() : 1), 68, 66);
         p.setScale(96 / std::max(1.f, p.naturalWidth()));
     }
-    MenuShell::picture(root, sheet, "headNameBg", 130, 14, false);
-    text(root, "roleName", ctx.chinese1, save ? save->get_roleName() : "", 140, 18);
+    const double nameRoom = MenuShell::picture(root, sheet, "headNameBg", 130, 14, false).naturalWidth() - 20;
+    showFitted(text(root, "roleName", ctx.chinese1, "", 140, 18), save ? save->get_roleName() : "", nameRoom, 1);
     MenuShell::picture(root, sheet, "hpBg", 128, 54, false);
     hpBar_ = &root.addChild("hpGreen").add<MyPatternSprite>(sheet.getTexture("hpGreen"), kHpW, 17);
     hpBar_->setXY(130, 56);

@@ -10,6 +10,7 @@
 #include "game/HttpSystem.h"
 #include "game/Main.h"
 #include "game/SaveData.h"
+#include "game/display/FitText.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -118,9 +119,11 @@ void RankSceneTV::buildSelfRow() {
     picture(screen, menu, "rank/selfArraw", 416, 192, false);
     picture(screen, *ctx_.commonPackAsset, Utils::portraitName(save.get_userPortraitId()), 525, 213).setScale(0.7);
     picture(screen, menu, "rank/headIconBg", 525, 213);
-    picture(screen, menu, "rank/nameBg", 678, 213);
+    const TextureImage& nameBg = picture(screen, menu, "rank/nameBg", 678, 213);
     nameSelf = &text(screen, "nameSelf", ctx_.chinese1, 588, 204);
-    setText(*nameSelf, save.get_roleName(), Align::Left);
+    // From the text's start to the plate's right end, a margin left.
+    nameSelfRoom = 678 + nameBg.naturalWidth() / 2 - 588 - 10;
+    showFitted(*nameSelf, save.get_roleName(), nameSelfRoom, 1);
     picture(screen, menu, "rank/lvlTxt", 818, 202);
     picture(screen, menu, "rank/star", 794, 229);
     heroLvl = &text(screen, "heroLvl", ctx_.font_lv_18, 800, 188);
@@ -150,7 +153,7 @@ void RankSceneTV::onReply(const std::string& reply) {
     }
     pageTxt->visible = true;
     if (read.selfRank) setText(*selfRankNum, *read.selfRank, Align::Centre);
-    if (read.selfName) setText(*nameSelf, *read.selfName, Align::Left);
+    if (read.selfName) showFitted(*nameSelf, *read.selfName, nameSelfRoom, 1);
     if (read.selfLevel) setText(*heroLvl, *read.selfLevel, Align::Right);
     if (read.selfStars) setText(*selfStarNum, *read.selfStars, Align::Left);
     dataRemoteArray = std::move(read.rows);

@@ -54,6 +54,7 @@ public:
 
     engine::TextSprite* selfRankNum = nullptr;
     engine::TextSprite* nameSelf = nullptr;
+    double nameSelfRoom = 0;  // the self row's name plate, for the text
     engine::TextSprite* heroLvl = nullptr;
     engine::TextSprite* selfStarNum = nullptr;
     engine::TextSprite* pageNumTxt = nullptr;

@@ -11,6 +11,7 @@
 #include "game/SoundManager.h"
 #include "game/TutorialStepsController.h"
 #include "game/component/ButtonChangeScale.h"
+#include "game/display/FitText.h"
 #include "game/display/ScaleImage.h"
 #include "game/gui/KeyboardButton.h"
 #include "game/gui/KeyboardButtonGroup.h"
@@ -68,9 +69,10 @@ void SetupScene::onAdded() {
     panel.setSize(338, 400);
     panel.setXY(474, 148);
 
-    picture(screen, menu, "setup/nameBg", 574, 195, false);
-    nameText = &screen.addChild("name").add<engine::TextSprite>(ctx_.chinese1, save.get_roleName());
+    nameRoom = picture(screen, menu, "setup/nameBg", 574, 195, false).naturalWidth() - 28;
+    nameText = &screen.addChild("name").add<engine::TextSprite>(ctx_.chinese1);
     nameText->setXY(588, 209);
+    showFitted(*nameText, save.get_roleName(), nameRoom, 1);
 
     portrait = &picture(screen, common, Utils::portraitName(save.get_userPortraitId()), 519, 187, false);
     portrait->setScale(2.0 / 3.0);
@@ -156,7 +158,7 @@ void SetupScene::onDice() {
     lastId = random.nextInt(numLastName);
     firstId = random.nextInt(numFirstName);
     userIconId = 1 + random.nextInt(Utils::kPortraitCount);
-    nameText->setText(ctx_.getRoleName(lastId, firstId));
+    showFitted(*nameText, ctx_.getRoleName(lastId, firstId), nameRoom, 1);
     showFrame(*portrait, *ctx_.commonPackAsset, Utils::portraitName(userIconId));
 }
 

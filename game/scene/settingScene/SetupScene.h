@@ -50,6 +50,7 @@ public:
     SheetSprite* focusEffect = nullptr;
     engine::Script* script = nullptr;
     engine::TextSprite* nameText = nullptr;
+    double nameRoom = 0;  // the name plate's width for the text
     TextureImage* portrait = nullptr;
     TextureImage* soundFace = nullptr;
     TextureImage* changeNameLabel = nullptr;
