@@ -1,7 +1,7 @@
 #include "game/display/FitText.h"
 
-#include "engine/render/TextSprite.h"
 #include "engine/render/BitmapFont.h"
+#include "engine/render/TextSprite.h"
 #include "game/util/Utils.h"
 
 void showFitted(engine::TextSprite& t, const std::string& s, double room, double scale, double smallest) {
